@@ -1,0 +1,3 @@
+#include "app/my_application.h"
+
+wxIMPLEMENT_APP(MyApplication);

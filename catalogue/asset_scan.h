@@ -1,0 +1,40 @@
+#pragma once
+
+#include <wx/string.h>
+
+#include "store/asset_record.h"
+
+// An asset as the scan starts it, from its first file.
+struct ScannedAsset {
+    long id;
+    const wxString& author;
+    const wxString& name;
+    const wxString& formats;  // "Formats" text so far: the first file's extension
+    const wxString& key;      // assetPath
+    const AssetRecord& record;
+};
+
+// What a scan reports while it runs; the window turns it into the progress
+// dialog and the list rows. Rows are only ever appended at the end, and only
+// the last one is ever hidden again.
+class ScanObserver {
+  public:
+    virtual ~ScanObserver() = default;
+    virtual void ScanStarted() {}
+    virtual void AuthorStarted(const wxString& /*author*/) {}
+    virtual void AuthorListed(size_t /*fileCount*/) {}
+    virtual void AssetStarted(const ScannedAsset& /*asset*/) {}
+    virtual void FormatsChanged(const wxString& /*formats*/) {}
+    virtual void LastAssetHidden() {}
+    virtual void Progress(int /*value*/, const wxString& /*key*/) {}
+};
+
+struct ScanCounts {
+    int shown = 0;
+    int total = 0;
+};
+
+// Rebuilds the catalogue from "assets": resets the selection and idtopath,
+// groups each author's sorted files into assets, records their extensions and
+// applies filterTokens. False when "assets" cannot be opened.
+bool ScanAssets(ScanObserver& observer, ScanCounts& counts);

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <wx/string.h>
+
+#include "store/tokens.h"
+
+// The assetPath of the asset with id `assetId` of the last scan.
+wxString AssetPathFromId(long assetId);
+
+// The asset's file for `priorities`: the first entry that names one of the
+// asset's extensions and whose file exists wins; otherwise the stored path of
+// the asset's first file, whether it exists or not.
+wxString ChooseAssetFile(long assetId, const ExtensionList& priorities);

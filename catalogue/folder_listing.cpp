@@ -1,0 +1,160 @@
+#include "catalogue/folder_listing.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <wx/log.h>
+#include <wx/strconv.h>
+
+const wxString kAssetsFolder = "assets";
+
+namespace {
+
+struct FolderIdentity {
+    dev_t device;
+    ino_t inode;
+    bool operator==(const FolderIdentity& other) const {
+        return device == other.device && inode == other.inode;
+    }
+};
+
+bool IsHidden(const char* name) {
+    return name[0] == '.';
+}
+
+// What the warning shows when the name cannot be decoded: each byte as Latin-1,
+// which is enough for the user to find the file.
+wxString DisplayName(const std::string& path) {
+    return wxString(path.c_str(), wxConvISO8859_1);
+}
+
+// Turns a name read from the disk into text. False when the text would not
+// name the same file again, so such a file is never listed under a wrong path.
+bool DecodeName(const char* bytes, wxString& name) {
+    bool ascii = true;
+    for (const char* c = bytes; *c != '\0'; ++c) {
+        if (static_cast<unsigned char>(*c) >= 0x80) {
+            ascii = false;
+            break;
+        }
+    }
+    if (ascii) {
+        name = wxString::FromAscii(bytes);
+        return true;
+    }
+    name = wxString(bytes, *wxConvFileName);
+    if (name.empty()) return false;
+    const wxCharBuffer back = name.mb_str(*wxConvFileName);
+    return back.data() != nullptr && std::strcmp(back.data(), bytes) == 0;
+}
+
+// Whether a decoded name can be listed; warns when it cannot.
+bool AcceptName(const char* bytes, const std::string& path, wxString& name) {
+    if (!DecodeName(bytes, name)) {
+        wxLogWarning("'%s' is left out of the catalogue because its name is not valid text.",
+                     DisplayName(path));
+        return false;
+    }
+    if (name.find_first_of("\r\n") != wxString::npos) {
+        wxLogWarning("'%s' is left out of the catalogue because its name holds a line break.",
+                     DisplayName(path));
+        return false;
+    }
+    return true;
+}
+
+enum class EntryKind { kFile, kFolder, kNone };
+
+EntryKind KindOf(const dirent* entry, const std::string& path) {
+    if (entry->d_type == DT_DIR) return EntryKind::kFolder;
+    if (entry->d_type == DT_REG) return EntryKind::kFile;
+    struct stat info;
+    if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return EntryKind::kFolder;
+    // Like the toolkit's listing: whatever is not a folder counts as a file.
+    return EntryKind::kFile;
+}
+
+class FileLister {
+  public:
+    explicit FileLister(wxArrayString& files) : m_files(files) {}
+
+    void Seed(const std::string& path) {
+        struct stat info;
+        if (stat(path.c_str(), &info) == 0) m_path.push_back({info.st_dev, info.st_ino});
+    }
+
+    void ListFolder(const std::string& path, const wxString& text) {
+        DIR* folder = opendir(path.c_str());
+        if (folder == nullptr) {
+            wxLogSysError("Cannot enumerate files in directory '%s'", text);
+            return;
+        }
+        struct stat info;
+        const bool known = fstat(dirfd(folder), &info) == 0;
+        const FolderIdentity identity{info.st_dev, info.st_ino};
+        if (known && !m_path.empty() && IsOnPath(identity)) {
+            closedir(folder);
+            return;
+        }
+        if (known) m_path.push_back(identity);
+
+        std::vector<std::pair<std::string, wxString>> subFolders;
+        while (const dirent* entry = readdir(folder)) {
+            if (IsHidden(entry->d_name)) continue;
+            const std::string entryPath = path + '/' + entry->d_name;
+            wxString name;
+            if (!AcceptName(entry->d_name, entryPath, name)) continue;
+            if (KindOf(entry, entryPath) == EntryKind::kFolder) {
+                subFolders.emplace_back(entryPath, text + '/' + name);
+            } else {
+                m_files.push_back(text + '/' + name);
+            }
+        }
+        closedir(folder);
+        // Sub-folders after the folder is closed, so deep trees do not hold
+        // one open folder per level.
+        for (const auto& [subPath, subText] : subFolders) ListFolder(subPath, subText);
+        if (known) m_path.pop_back();
+    }
+
+  private:
+    bool IsOnPath(const FolderIdentity& identity) const {
+        for (const FolderIdentity& ancestor : m_path) {
+            if (ancestor == identity) return true;
+        }
+        return false;
+    }
+
+    wxArrayString& m_files;
+    std::vector<FolderIdentity> m_path;
+};
+
+}  // namespace
+
+bool ListAuthors(wxArrayString& authors) {
+    authors.clear();
+    const std::string root(kAssetsFolder.fn_str());
+    DIR* folder = opendir(root.c_str());
+    if (folder == nullptr) return false;
+    while (const dirent* entry = readdir(folder)) {
+        if (IsHidden(entry->d_name)) continue;
+        const std::string entryPath = root + '/' + entry->d_name;
+        if (KindOf(entry, entryPath) != EntryKind::kFolder) continue;
+        wxString name;
+        if (AcceptName(entry->d_name, entryPath, name)) authors.push_back(name);
+    }
+    closedir(folder);
+    authors.Sort();
+    return true;
+}
+
+void ListAuthorFiles(const wxString& author, wxArrayString& files) {
+    FileLister lister(files);
+    const std::string root(kAssetsFolder.fn_str());
+    lister.Seed(root);
+    const wxString text = kAssetsFolder + '/' + author;
+    lister.ListFolder(std::string(text.fn_str()), text);
+}

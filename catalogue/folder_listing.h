@@ -1,0 +1,18 @@
+#pragma once
+
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+// The collection's folder, relative to the working folder.
+extern const wxString kAssetsFolder;  // "assets"
+
+// The author folders: visible sub-folders of "assets" (links to folders
+// included), sorted. False when "assets" is missing or not a folder.
+bool ListAuthors(wxArrayString& authors);
+
+// Every visible file below "assets/<author>", at any depth, as
+// "assets/<author>/<folders>/<name>", unsorted. Links to folders are followed,
+// but never into a folder that is already on the current path, so link loops
+// end. Names that cannot name their file again (not valid in the file-name
+// encoding) or that hold a line break are left out with a warning.
+void ListAuthorFiles(const wxString& author, wxArrayString& files);

@@ -1,0 +1,45 @@
+#include <cstdint>
+
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
+#include <wx/dnd.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/menu.h>
+
+#include "catalogue/file_choice.h"
+#include "frame/organizer_frame.h"
+#include "store/settings.h"
+
+void OrganizerFrame::OnAssetRightClick(wxListEvent& event) {
+    const long assetId = static_cast<long>(event.GetData());
+    wxMenu menu(0L);
+    menu.SetClientData(reinterpret_cast<void*>(static_cast<intptr_t>(assetId)));
+    menu.Append(wxID_ANY, "Copy full path to clipboard", wxEmptyString, wxITEM_NORMAL);
+    menu.Connect(wxID_ANY, wxID_ANY, wxEVT_COMMAND_MENU_SELECTED,
+                 wxCommandEventHandler(OrganizerFrame::OnAssetPopupClick), nullptr, this);
+    PopupMenu(&menu);
+}
+
+void OrganizerFrame::OnAssetPopupClick(wxCommandEvent& event) {
+    const wxMenu* menu = static_cast<wxMenu*>(event.GetEventObject());
+    const long assetId = static_cast<long>(reinterpret_cast<intptr_t>(menu->GetClientData()));
+    if (!wxTheClipboard->Open()) {
+        wxLogWarning(_("Couldn't open the clipboard to save the data"));
+        return;
+    }
+    wxTheClipboard->SetData(new wxTextDataObject(ChooseAssetFile(assetId, copyPriorities)));
+    wxTheClipboard->Close();
+}
+
+void OrganizerFrame::OnAssetBeginDrag(wxListEvent& event) {
+    const long assetId = static_cast<long>(event.GetData());
+    // Drop targets get a file URI, which only names the file when the path is
+    // absolute; the clipboard keeps the path relative to the working folder.
+    const wxString path = ChooseAssetFile(assetId, copyPriorities);
+    wxFileDataObject data;
+    data.AddFile(wxFileName(path).GetAbsolutePath());
+    wxDropSource source(m_assetList);
+    source.SetData(data);
+    source.DoDragDrop(wxDrag_CopyOnly);
+}

@@ -1,0 +1,142 @@
+#include "frame/organizer_frame.h"
+
+#include <wx/utils.h>
+
+#include "catalogue/filter.h"
+#include "resources/resources.h"
+#include "store/asset_record.h"
+#include "store/project_file.h"
+#include "store/settings.h"
+
+wxBEGIN_EVENT_TABLE(OrganizerFrame, OrganizerFrameGui) EVT_TIMER(wxID_ANY, OrganizerFrame::OnTimer)
+    EVT_ACTIVATE(OrganizerFrame::OnActivate) wxEND_EVENT_TABLE()
+
+        namespace {
+    constexpr int kFilterDelayMs = 1000;
+    constexpr int kFirstRefreshDelayMs = 100;
+}  // namespace
+
+OrganizerFrame::OrganizerFrame()
+    : OrganizerFrameGui(nullptr, wxID_ANY, "Brindlemark", wxDefaultPosition, wxSize(636, 671),
+                        wxDEFAULT_FRAME_STYLE | wxTAB_TRAVERSAL),
+      m_filterTimer(this, FILTER_TIMER_ID),
+      m_refreshTimer(this, REFRESH_TIMER_ID) {
+    m_soundBitmap = LoadBitmapResource("IDB_SOUNDFILE");
+
+    const wxString columns[] = {"Author",  "Name",     "Formats", "My rating",
+                                "My tags", "My notes", "Path"};
+    for (size_t i = 0; i < WXSIZEOF(columns); ++i) {
+        m_assetList->InsertColumn(static_cast<long>(i), columns[i], wxLIST_FORMAT_LEFT, -1);
+    }
+
+    const wxString backendName = ReadMediaBackendName();
+    ReadPriorities(previewPriorities, copyPriorities);
+    m_prioritiesDlg = new PrioritiesDlgGui(this, "File extension priorities", wxSize(474, 246));
+    CreatePreviewControls(ResolveMediaBackend(backendName));
+
+    SetIcons(LoadIconResource("IDI_APPICON"));
+    SetTitle(GetTitle() + " (Beta 0.6)");
+
+    wxCommandEvent blank;
+    OnLoad(blank);
+    m_refreshPending = true;
+}
+
+void OrganizerFrame::CreatePreviewControls(const wxString& mediaBackendName) {
+    // A back end that cannot be created leaves no control at all: images still
+    // preview and sounds stay silent.
+    m_mediaCtrl = new wxMediaCtrl();
+    if (!m_mediaCtrl->Create(m_fullPanel, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                             0, mediaBackendName, wxDefaultValidator, "mediaCtrl")) {
+        delete m_mediaCtrl;
+        m_mediaCtrl = nullptr;
+    }
+    m_fullBitmap = new wxGenericStaticBitmap(m_fullPanel, wxID_ANY, wxBitmap(), wxDefaultPosition,
+                                             wxDefaultSize, 0, "staticBitmap");
+    m_thumbBitmap = new wxGenericStaticBitmap(m_thumbPanel, wxID_ANY, wxBitmap(), wxDefaultPosition,
+                                              wxDefaultSize, 0, "staticBitmap");
+    if (m_mediaCtrl != nullptr) m_fullPanel->GetSizer()->Add(m_mediaCtrl, 0, 0, 0);
+    m_fullPanel->GetSizer()->Add(m_fullBitmap, 0, 0, 0);
+    m_thumbPanel->GetSizer()->Add(m_thumbBitmap, 0, 0, 0);
+    if (m_mediaCtrl != nullptr) {
+        m_mediaCtrl->Connect(wxEVT_MEDIA_LOADED, wxMediaEventHandler(OrganizerFrame::OnMediaLoaded),
+                             nullptr, this);
+    }
+}
+
+void OrganizerFrame::OnTimer(wxTimerEvent& event) {
+    if (m_scanning) {
+        m_heldTimerIds.insert(event.GetId());
+        return;
+    }
+    HandleTimerExpiry(event.GetId());
+}
+
+void OrganizerFrame::HandleTimerExpiry(int timerId) {
+    wxCommandEvent blank;
+    if (timerId == FILTER_TIMER_ID) {
+        SplitTokens(m_filterText->GetValue(), kTokenSeparators, filterTokens);
+        OnRefreshAssets(blank);
+    } else if (timerId == REFRESH_TIMER_ID && m_refreshPending) {
+        m_refreshPending = false;
+        OnRefreshAssets(blank);
+    }
+}
+
+void OrganizerFrame::OnActivate(wxActivateEvent& event) {
+    m_refreshTimer.StartOnce(kFirstRefreshDelayMs);
+    event.Skip();
+}
+
+void OrganizerFrame::OnFilterChanged(wxCommandEvent&) {
+    m_filterTimer.Stop();
+    m_filterTimer.StartOnce(kFilterDelayMs);
+}
+
+void OrganizerFrame::OnClose(wxCloseEvent& event) {
+    // No rescan may start on a window that is going away.
+    m_filterTimer.Stop();
+    m_refreshTimer.Stop();
+    wxCommandEvent blank;
+    OnForceSave(blank);
+    WritePriorities(previewPriorities, copyPriorities);
+    if (m_mediaCtrl != nullptr) {
+        delete m_mediaCtrl;
+        m_mediaCtrl = nullptr;
+    }
+    event.Skip();
+}
+
+void OrganizerFrame::OnVisitSite(wxCommandEvent&) {
+    wxLaunchDefaultBrowser("http://" + kMakerHost);
+}
+
+void OrganizerFrame::OnHelpWiki(wxCommandEvent&) {
+    wxLaunchDefaultBrowser("http://" + kMakerHost + "/wiki/");
+}
+
+// These menu entries exist and do nothing yet.
+void OrganizerFrame::OnSaveAs(wxCommandEvent&) {}
+void OrganizerFrame::OnExportNow(wxCommandEvent&) {}
+void OrganizerFrame::OnExportConfigure(wxCommandEvent&) {}
+
+void OrganizerFrame::OnConfigurePriorities(wxCommandEvent&) {
+    wxString text;
+    JoinTokens(previewPriorities, text, " ");
+    m_prioritiesDlg->m_previewPrioritiesText->SetValue(text);
+    JoinTokens(copyPriorities, text, " ");
+    m_prioritiesDlg->m_copyPrioritiesText->SetValue(text);
+    if (m_prioritiesDlg->ShowModal() != wxID_OK) return;
+    SplitTokens(m_prioritiesDlg->m_previewPrioritiesText->GetValue(), kTokenSeparators,
+                previewPriorities);
+    SplitTokens(m_prioritiesDlg->m_copyPrioritiesText->GetValue(), kTokenSeparators,
+                copyPriorities);
+}
+
+void OrganizerFrame::OnForceSave(wxCommandEvent&) {
+    SaveProjectFile(kProjectFileName, assetRecords);
+}
+
+void OrganizerFrame::OnLoad(wxCommandEvent&) {
+    LoadProjectFile(kProjectFileName, assetRecords);
+}

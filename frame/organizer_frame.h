@@ -1,0 +1,83 @@
+#pragma once
+
+#include <set>
+
+#include <wx/bitmap.h>
+#include <wx/generic/statbmpg.h>
+#include <wx/mediactrl.h>
+#include <wx/timer.h>
+
+#include "gui/organizer_frame_gui.h"
+#include "gui/priorities_dlg_gui.h"
+
+constexpr int FILTER_TIMER_ID = 2123;
+constexpr int REFRESH_TIMER_ID = 2124;
+
+// The main window: lifecycle, scan, filter, annotation editing, preview and
+// hand-off. The handlers stay thin; the rules live in store/ and catalogue/.
+class OrganizerFrame : public OrganizerFrameGui {
+  public:
+    OrganizerFrame();
+    ~OrganizerFrame() override = default;
+
+  protected:
+    // Lifecycle and menus
+    void OnClose(wxCloseEvent& event) override;
+    void OnVisitSite(wxCommandEvent& event) override;
+    void OnHelpWiki(wxCommandEvent& event) override;
+    void OnSaveAs(wxCommandEvent& event) override;
+    void OnExportNow(wxCommandEvent& event) override;
+    void OnExportConfigure(wxCommandEvent& event) override;
+    void OnConfigurePriorities(wxCommandEvent& event) override;
+    void OnForceSave(wxCommandEvent& event) override;
+    void OnLoad(wxCommandEvent& event) override;
+    void OnTimer(wxTimerEvent& event);
+    void OnActivate(wxActivateEvent& event);
+
+    // Scan and filter
+    void OnRefreshAssets(wxCommandEvent& event) override;
+    void OnFilterChanged(wxCommandEvent& event) override;
+
+    // Annotation editing
+    void OnRatingChanged(wxCommandEvent& event) override;
+    void OnTagsChanged(wxCommandEvent& event) override;
+    void OnNotesChanged(wxCommandEvent& event) override;
+    void OnAssetDeselected(wxListEvent& event) override;
+    void UpdateSelectedRow();
+
+    // Preview
+    void OnAssetSelected(wxListEvent& event) override;
+    void OnPlay(wxCommandEvent& event) override;
+    void OnStop(wxCommandEvent& event) override;
+    void OnMediaLoaded(wxMediaEvent& event);
+
+    // Hand-off
+    void OnAssetRightClick(wxListEvent& event) override;
+    void OnAssetPopupClick(wxCommandEvent& event);
+    void OnAssetBeginDrag(wxListEvent& event) override;
+
+    wxTimer m_filterTimer;
+    wxTimer m_refreshTimer;
+    wxMediaCtrl* m_mediaCtrl = nullptr;
+    wxGenericStaticBitmap* m_fullBitmap = nullptr;
+    wxGenericStaticBitmap* m_thumbBitmap = nullptr;
+    wxBitmap m_soundBitmap;
+    PrioritiesDlgGui* m_prioritiesDlg = nullptr;
+    bool m_refreshPending = false;
+
+  private:
+    void CreatePreviewControls(const wxString& mediaBackendName);
+    void HandleTimerExpiry(int timerId);
+    void ShowImagePreview(const wxBitmap& bitmap);
+    void ShowSoundPreview(const wxString& path);
+
+    // The progress dialog's updates let timers fire; their expiries wait
+    // until the scan has finished.
+    bool m_scanning = false;
+    std::set<int> m_heldTimerIds;
+    // A late "loaded" notification for a sound the user has moved away from stays silent.
+    bool m_previewIsSound = false;
+
+    friend class FrameProbe;  // tests look inside
+    wxDECLARE_EVENT_TABLE();
+};

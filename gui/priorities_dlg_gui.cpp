@@ -1,0 +1,66 @@
+#include "gui/priorities_dlg_gui.h"
+
+#include <wx/statbox.h>
+
+namespace {
+wxStaticText* MakeHint(wxWindow* parent, const wxString& text) {
+    wxStaticText* hint =
+        new wxStaticText(parent, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, 0, "staticText");
+    hint->Wrap(-1);
+    return hint;
+}
+}  // namespace
+
+PrioritiesDlgGui::PrioritiesDlgGui(wxWindow* parent, const wxString& title, const wxSize& size)
+    : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, size, wxDEFAULT_DIALOG_STYLE, "dialog") {
+    SetSizeHints(wxDefaultSize, wxDefaultSize);
+    wxBoxSizer* dialogSizer = new wxBoxSizer(wxVERTICAL);
+
+    wxStaticBoxSizer* previewBox = new wxStaticBoxSizer(
+        new wxStaticBox(this, wxID_ANY,
+                        "Preview priorities (will try to preview these extensions first)",
+                        wxDefaultPosition, wxDefaultSize, 0, "groupBox"),
+        wxVERTICAL);
+    m_previewPrioritiesText = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition,
+                                             wxDefaultSize, 0, wxDefaultValidator, "text");
+    previewBox->Add(m_previewPrioritiesText, 0, wxALL | wxEXPAND, 5);
+    m_previewHintText = MakeHint(this, "Recommended order: Audio, still graphics");
+    previewBox->Add(m_previewHintText, 0, wxALL, 5);
+    dialogSizer->Add(previewBox, 0, wxEXPAND, 5);
+
+    wxStaticBoxSizer* copyBox = new wxStaticBoxSizer(
+        new wxStaticBox(this, wxID_ANY,
+                        "Drag and drop/copy priorities (will try to copy in this order of "
+                        "extensions)",
+                        wxDefaultPosition, wxDefaultSize, 0, "groupBox"),
+        wxVERTICAL);
+    m_copyPrioritiesText = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition,
+                                          wxDefaultSize, 0, wxDefaultValidator, "text");
+    copyBox->Add(m_copyPrioritiesText, 0, wxALL | wxEXPAND, 5);
+    m_copyHintText = MakeHint(this,
+                              "Recommended order: 3D models, vector graphics/animations (flash), "
+                              "audio files, graphics");
+    copyBox->Add(m_copyHintText, 0, wxALL, 5);
+    dialogSizer->Add(copyBox, 0, wxEXPAND, 5);
+
+    m_separatorsText =
+        MakeHint(this, "separators: space , ;\nDon't include the period in the extension!");
+    dialogSizer->Add(m_separatorsText, 0, wxALL | wxALIGN_CENTER_HORIZONTAL, 5);
+
+    dialogSizer->Add(0, 0, 1, wxEXPAND, 5);
+
+    m_buttonSizer = new wxStdDialogButtonSizer();
+    m_okButton = new wxButton(this, wxID_OK, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
+                              wxDefaultValidator, "button");
+    m_buttonSizer->AddButton(m_okButton);
+    m_cancelButton = new wxButton(this, wxID_CANCEL, wxEmptyString, wxDefaultPosition,
+                                  wxDefaultSize, 0, wxDefaultValidator, "button");
+    m_buttonSizer->AddButton(m_cancelButton);
+    m_buttonSizer->Realize();
+    dialogSizer->Add(m_buttonSizer, 0, wxALL | wxEXPAND, 5);
+
+    SetSizer(dialogSizer);
+    Layout();
+}
+
+PrioritiesDlgGui::~PrioritiesDlgGui() = default;

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstddef>
+
+// A PNG picture compiled into the program, under the name it is asked for by.
+// One name may have several entries (the sizes of an icon).
+struct EmbeddedResource {
+    const char* name;
+    const unsigned char* data;
+    size_t size;
+};
+
+extern const EmbeddedResource kEmbeddedResources[];
+extern const size_t kEmbeddedResourceCount;

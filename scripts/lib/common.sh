@@ -1,0 +1,32 @@
+# Shared by scripts/run and scripts/test: installing what is missing, building.
+
+# Installs the given Debian packages that are not installed yet; does nothing
+# (and needs no network) when all are there.
+ensure_packages() {
+    local missing=()
+    local package
+    for package in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+            missing+=("$package")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo apt-get update
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+# What building and running the program needs.
+BUILD_PACKAGES=(cmake make g++ pkg-config libwxgtk3.2-dev libwxgtk-media3.2-dev)
+RUN_PACKAGES=(gstreamer1.0-plugins-base gstreamer1.0-plugins-good)
+HEADLESS_PACKAGES=(xvfb xauth)
+
+# Configures and builds into the folder $1 with the extra CMake arguments after it.
+build_into() {
+    local folder="$1"
+    shift
+    cmake -S "$REPO_ROOT" -B "$REPO_ROOT/$folder" "$@" >/dev/null
+    cmake --build "$REPO_ROOT/$folder" -j "$(nproc)"
+}

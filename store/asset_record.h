@@ -1,0 +1,30 @@
+#pragma once
+
+#include <map>
+#include <set>
+
+#include <wx/string.h>
+
+// The user's judgement of one asset, plus the extensions the scans found for it.
+struct AssetRecord {
+    int rating = 0;     // 0 unrated, 1..5 stars; other values only come from a project file
+    wxString notes;     // line breaks are single LF characters
+    wxString tagsText;  // as typed, lower-cased
+    std::set<wxString> tags;
+    // Lower-cased extension -> extension as spelled on disk. Filled by the scan
+    // only, never shrinks during a run and is not saved.
+    std::map<wxString, wxString> extensions;
+};
+
+// assetPath -> record. Index access creates a missing record; records are never
+// removed during a run.
+using AssetRecordMap = std::map<wxString, AssetRecord>;
+extern AssetRecordMap assetRecords;
+
+// Stores `text` lower-cased as the record's tags text and rebuilds its tag set.
+// Line breaks become spaces, so a tags text always stays one line of the
+// project file.
+void SetTagsText(AssetRecord& record, const wxString& text);
+
+// "" for unrated and for values outside 1..5, otherwise one "*" per star.
+wxString RatingText(int rating);

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+#include <wx/string.h>
+
+// Replaces the content of `fileName` with `bytes` so that the file on disk is
+// always either the old or the new content, even after a crash or power cut:
+// the bytes go to a temporary file in the same folder, are flushed to disk and
+// then renamed over the old file in one step. A symbolic link is followed, so
+// its target gets the new content and the link stays a link.
+// On failure the old file is left as it was, the reason is logged as an error
+// and false is returned.
+bool WriteFileAtomically(const wxString& fileName, const std::string& bytes);

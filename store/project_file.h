@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+#include "store/asset_record.h"
+
+extern const wxString kProjectFileName;  // "project.bmkcat"
+
+// Seven lines per record, in key order: key, tags text, rating, notes (line
+// breaks escaped), three empty lines.
+wxArrayString ProjectFileLines(const AssetRecordMap& records);
+
+// Merges the records held by `lines` into `records`: a record in the lines
+// replaces rating, tags and notes of the record under its key and keeps its
+// extensions. A truncated last record reads its missing lines as empty.
+void MergeProjectFileLines(const wxArrayString& lines, AssetRecordMap& records);
+
+// The integer at the start of a rating line, 0 when it does not start with one.
+int ParseRating(const wxString& line);
+
+// Writes `records` to `fileName`, atomically. False (with the reason logged)
+// when the file could not be written; the old file is then untouched.
+bool SaveProjectFile(const wxString& fileName, const AssetRecordMap& records);
+
+// Reads `fileName` into `records` if it exists. False when it exists but cannot
+// be read; the store is then unchanged and the toolkit has logged why.
+bool LoadProjectFile(const wxString& fileName, AssetRecordMap& records);

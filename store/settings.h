@@ -1,0 +1,32 @@
+#pragma once
+
+#include <wx/string.h>
+
+#include "store/tokens.h"
+
+// The two priority lists: which of an asset's files to preview first and which
+// to hand to other programs first. They live for the whole run.
+extern ExtensionList previewPriorities;
+extern ExtensionList copyPriorities;
+
+extern const wxString kConfigFileName;          // "config.cfg"
+extern const wxString kPreviewBackendFileName;  // "preview_backend.txt"
+extern const wxString kDefaultPreviewPriorities;
+extern const wxString kDefaultCopyPriorities;
+
+// Reads "config.cfg" into the two lists; a missing file, or a missing line,
+// gives that list's default.
+void ReadPriorities(ExtensionList& preview, ExtensionList& copy);
+
+// Writes both lists to "config.cfg", one line each, single spaces between the
+// entries. Returns false (with the reason in the log) when it fails.
+bool WritePriorities(const ExtensionList& preview, const ExtensionList& copy);
+
+// The first line of "preview_backend.txt" exactly as written, "default" when
+// the file is missing, empty when it has no lines.
+wxString ReadMediaBackendName();
+
+// The media back-end class to ask the toolkit for. "default" (exactly) stands
+// for the GStreamer back end, the only one the GTK build has; any other name is
+// passed on unchanged.
+wxString ResolveMediaBackend(const wxString& name);

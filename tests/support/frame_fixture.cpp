@@ -1,0 +1,131 @@
+#include "support/frame_fixture.h"
+
+#include <cstdio>
+
+#include <wx/uiaction.h>
+
+#include "catalogue/catalogue.h"
+#include "catalogue/filter.h"
+#include "store/asset_record.h"
+#include "store/settings.h"
+
+void ResetProgramState() {
+    assetRecords.clear();
+    idtopath.clear();
+    filterTokens.clear();
+    ClearSelection();
+    previewPriorities.clear();
+    copyPriorities.clear();
+}
+
+void ShowAndFocus(wxTopLevelWindow* window) {
+    window->Show(true);
+    // Xvfb runs no window manager to hand the new window the keyboard focus;
+    // Raise asks the X server for it directly, as a window manager would.
+    window->Raise();
+}
+
+FrameTest::FrameTest() {
+    ResetProgramState();
+}
+
+FrameTest::~FrameTest() {
+    CloseFrame();
+    if (HasFailure()) {
+        for (const LogCapture::Entry& entry : m_log.Entries()) {
+            std::fprintf(stderr, "log[%d]: %s\n", static_cast<int>(entry.level),
+                         entry.text.c_str());
+        }
+    }
+}
+
+ObservedFrame* FrameTest::OpenFrame() {
+    m_frame = new ObservedFrame();
+    m_frameRef = m_frame;
+    ShowAndFocus(m_frame);
+    ObservedFrame* frame = m_frame;
+    EXPECT_TRUE(PumpUntil([frame] { return frame->scansFinished >= 1; }, 10000))
+        << "the first scan did not run";
+    PumpFor(50);
+    return m_frame;
+}
+
+void FrameTest::CloseFrame() {
+    if (!m_frameRef) return;
+    m_frame->Close(true);
+    EXPECT_TRUE(PumpUntil([this] { return !m_frameRef; }, 5000)) << "the window did not close";
+    m_frame = nullptr;
+}
+
+void FrameTest::ClickAt(wxWindow* window, const wxPoint& clientPoint, int button) {
+    wxUIActionSimulator simulator;
+    simulator.MouseMove(window->ClientToScreen(clientPoint));
+    PumpFor(30);
+    simulator.MouseClick(button);
+    PumpFor(80);
+}
+
+void FrameTest::ClickRow(long row, int button) {
+    wxListCtrl* list = Probe().List();
+    wxRect rect;
+    ASSERT_TRUE(list->GetItemRect(row, rect));
+    list->EnsureVisible(row);
+    PumpFor(20);
+    list->GetItemRect(row, rect);
+    ClickAt(list, wxPoint(rect.x + 20, rect.y + rect.height / 2), button);
+}
+
+void FrameTest::ClickBelowLastRow() {
+    wxListCtrl* list = Probe().List();
+    const wxSize size = list->GetClientSize();
+    ClickAt(list, wxPoint(size.x / 2, size.y - 4));
+}
+
+void FrameTest::TypeInto(wxTextCtrl* field, const std::string& text, bool replace) {
+    // Near the left edge: a click at the far right of a GTK entry does not
+    // always focus it. End then puts the caret after the text.
+    ClickAt(field, wxPoint(10, field->GetClientSize().y / 2));
+    wxUIActionSimulator simulator;
+    simulator.Char(replace ? 'a' : WXK_END, replace ? wxMOD_CONTROL : wxMOD_NONE);
+    PumpFor(30);
+    for (char c : text) {
+        if (c == '\n') {
+            simulator.Char(WXK_RETURN);
+        } else if (c >= 'A' && c <= 'Z') {
+            simulator.Char(c - 'A' + 'a', wxMOD_SHIFT);
+        } else {
+            simulator.Text(std::string(1, c).c_str());
+        }
+        PumpFor(15);
+    }
+    PumpFor(50);
+}
+
+void FrameTest::ChooseMenu(const wxString& menu, const wxString& label) {
+    const int id = Probe().MenuItemId(menu, label);
+    ASSERT_NE(id, wxNOT_FOUND) << menu << " > " << label;
+    wxCommandEvent command(wxEVT_MENU, id);
+    command.SetEventObject(m_frame);
+    m_frame->GetEventHandler()->ProcessEvent(command);
+}
+
+void FrameTest::WaitForScans(int count, int timeoutMs) {
+    ObservedFrame* frame = m_frame;
+    EXPECT_TRUE(PumpUntil([frame, count] { return frame->scansFinished >= count; }, timeoutMs))
+        << "expected " << count << " scans, saw " << frame->scansFinished;
+}
+
+std::vector<std::string> FrameTest::RowTexts(long row) const {
+    std::vector<std::string> texts;
+    wxListCtrl* list = Probe().List();
+    for (int column = 0; column < list->GetColumnCount(); ++column) {
+        texts.push_back(list->GetItemText(row, column).utf8_string());
+    }
+    return texts;
+}
+
+std::vector<std::vector<std::string>> FrameTest::AllRows() const {
+    std::vector<std::vector<std::string>> rows;
+    for (long row = 0; row < Probe().List()->GetItemCount(); ++row) rows.push_back(RowTexts(row));
+    return rows;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "frame/organizer_frame.h"
+
+// Reaches the main window's controls and state, for tests and the screenshot tool.
+class FrameProbe {
+  public:
+    explicit FrameProbe(OrganizerFrame* frame) : m_frame(frame) {}
+
+    OrganizerFrame* Frame() const { return m_frame; }
+    wxListCtrl* List() const { return m_frame->m_assetList; }
+    wxStaticText* CountLabel() const { return m_frame->m_assetCountText; }
+    wxTextCtrl* Filter() const { return m_frame->m_filterText; }
+    wxButton* FilterButton() const { return m_frame->m_filterButton; }
+    wxButton* PlayButton() const { return m_frame->m_playButton; }
+    wxButton* StopButton() const { return m_frame->m_stopButton; }
+    wxButton* AddTagButton() const { return m_frame->m_addTagButton; }
+    wxChoice* TagsChoice() const { return m_frame->m_tagsChoice; }
+    wxRadioBox* Rating() const { return m_frame->m_ratingRadio; }
+    wxTextCtrl* Tags() const { return m_frame->m_tagsText; }
+    wxTextCtrl* Notes() const { return m_frame->m_notesText; }
+    wxSplitterWindow* MainSplitter() const { return m_frame->m_mainSplitter; }
+    wxSplitterWindow* DetailSplitter() const { return m_frame->m_detailSplitter; }
+    wxSplitterWindow* PreviewSplitter() const { return m_frame->m_previewSplitter; }
+    wxPanel* ThumbPanel() const { return m_frame->m_thumbPanel; }
+    wxScrolledWindow* FullScroll() const { return m_frame->m_fullScroll; }
+    wxMediaCtrl* Media() const { return m_frame->m_mediaCtrl; }
+    wxGenericStaticBitmap* ThumbBitmap() const { return m_frame->m_thumbBitmap; }
+    wxGenericStaticBitmap* FullBitmap() const { return m_frame->m_fullBitmap; }
+    const wxBitmap& SoundBitmap() const { return m_frame->m_soundBitmap; }
+    PrioritiesDlgGui* PrioritiesDialog() const { return m_frame->m_prioritiesDlg; }
+    wxTimer& FilterTimer() const { return m_frame->m_filterTimer; }
+    wxTimer& RefreshTimer() const { return m_frame->m_refreshTimer; }
+    bool RefreshPending() const { return m_frame->m_refreshPending; }
+    bool Scanning() const { return m_frame->m_scanning; }
+
+    // The id of the menu item `label` in menu `menu`, wxNOT_FOUND if none.
+    int MenuItemId(const wxString& menu, const wxString& label) const {
+        return m_frame->GetMenuBar()->FindMenuItem(menu, label);
+    }
+
+  private:
+    OrganizerFrame* m_frame;
+};

@@ -1,0 +1,23 @@
+#include "support/scan_recorder.h"
+
+#include <ostream>
+
+std::ostream& operator<<(std::ostream& out, const RecordedAsset& asset) {
+    return out << "{" << asset.id << ", " << asset.author << ", " << asset.name << ", \""
+               << asset.formats << "\", " << asset.key << "}";
+}
+
+void ScanRecorder::AssetStarted(const ScannedAsset& asset) {
+    rows.push_back({asset.id, asset.author.utf8_string(), asset.name.utf8_string(),
+                    asset.formats.utf8_string(), asset.key.utf8_string()});
+}
+
+void ScanRecorder::FormatsChanged(const wxString& formats) {
+    rows.back().formats = formats.utf8_string();
+}
+
+ScanResult RunScan() {
+    ScanResult result;
+    result.opened = ScanAssets(result.recorder, result.counts);
+    return result;
+}

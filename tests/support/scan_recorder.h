@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "catalogue/asset_scan.h"
+
+// Keeps the rows a scan would show, as the list does: appended at the end,
+// the last one removed when hidden.
+struct RecordedAsset {
+    long id;
+    std::string author, name, formats, key;
+    bool operator==(const RecordedAsset& other) const {
+        return id == other.id && author == other.author && name == other.name &&
+               formats == other.formats && key == other.key;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const RecordedAsset& asset);
+
+class ScanRecorder : public ScanObserver {
+  public:
+    void AssetStarted(const ScannedAsset& asset) override;
+    void FormatsChanged(const wxString& formats) override;
+    void LastAssetHidden() override { rows.pop_back(); }
+    void AuthorStarted(const wxString& author) override { authors.push_back(author.utf8_string()); }
+    void AuthorListed(size_t fileCount) override { fileCounts.push_back(fileCount); }
+    void Progress(int value, const wxString& key) override {
+        progress.emplace_back(value, key.utf8_string());
+    }
+
+    std::vector<RecordedAsset> rows;
+    std::vector<std::string> authors;
+    std::vector<size_t> fileCounts;
+    std::vector<std::pair<int, std::string>> progress;
+};
+
+// Runs a scan of "assets" in the working folder with a fresh recorder.
+struct ScanResult {
+    bool opened;
+    ScanCounts counts;
+    ScanRecorder recorder;
+};
+ScanResult RunScan();

@@ -1,0 +1,56 @@
+#include "support/temp_folder.h"
+
+#include <unistd.h>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+TempWorkingFolder::TempWorkingFolder() {
+    m_previous = fs::current_path().string();
+    std::string pattern = (fs::temp_directory_path() / "brindlemark-test-XXXXXX").string();
+    if (mkdtemp(&pattern[0]) == nullptr) throw std::runtime_error("mkdtemp failed");
+    m_path = pattern;
+    fs::current_path(m_path);
+}
+
+TempWorkingFolder::~TempWorkingFolder() {
+    fs::current_path(m_previous);
+    std::error_code ignored;
+    // Tests take rights away from folders; give them back so removal works.
+    for (auto it = fs::recursive_directory_iterator(
+             m_path, fs::directory_options::skip_permission_denied, ignored);
+         it != fs::recursive_directory_iterator(); it.increment(ignored)) {
+        if (it->is_directory(ignored) && !it->is_symlink(ignored)) {
+            fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+        }
+    }
+    fs::remove_all(m_path, ignored);
+}
+
+void MakeFolders(const std::string& path) {
+    fs::create_directories(path);
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    const fs::path parent = fs::path(path).parent_path();
+    if (!parent.empty()) fs::create_directories(parent);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+bool PathExists(const std::string& path) {
+    std::error_code ignored;
+    return fs::exists(fs::symlink_status(path, ignored));
+}

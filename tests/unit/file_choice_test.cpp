@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include "catalogue/catalogue.h"
+#include "catalogue/file_choice.h"
+#include "catalogue/filter.h"
+#include "store/asset_record.h"
+#include "store/settings.h"
+#include "support/scan_recorder.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+ExtensionList Priorities(const wxString& text) {
+    ExtensionList list;
+    SplitTokens(text, kTokenSeparators, list);
+    return list;
+}
+
+// Scans a fixture and returns the id of the asset with `key`.
+long IdOf(const std::string& key) {
+    const ScanResult result = RunScan();
+    for (const RecordedAsset& asset : result.recorder.rows) {
+        if (asset.key == key) return asset.id;
+    }
+    ADD_FAILURE() << "no asset " << key;
+    return -1;
+}
+
+class FileChoiceTest : public testing::Test {
+  protected:
+    FileChoiceTest() {
+        assetRecords.clear();
+        filterTokens.clear();
+    }
+    TempWorkingFolder m_folder;
+};
+
+TEST_F(FileChoiceTest, FirstExistingFileInPriorityOrder) {
+    WriteFile("assets/Some Author/Space pack/laser.wav");
+    WriteFile("assets/Some Author/Space pack/laser.ogg");
+    WriteFile("assets/Some Author/Space pack/laser.mp3");
+    const long id = IdOf("Some Author/Space pack/laser");
+    EXPECT_EQ(AssetPathFromId(id), "Some Author/Space pack/laser");
+    const std::string folder = "assets/Some Author/Space pack/";
+    struct Case {
+        wxString list;
+        std::string chosen;
+    };
+    const Case cases[] = {
+        {kDefaultPreviewPriorities, folder + "laser.ogg"},
+        {kDefaultCopyPriorities, folder + "laser.ogg"},
+        {"wav ogg", folder + "laser.wav"},
+        {"png", folder + "laser.mp3"},  // nothing matches: the stored first file
+        {"", folder + "laser.mp3"},
+        {"WAV", folder + "laser.wav"},       // lists are lower-cased when read
+        {".wav ogg", folder + "laser.ogg"},  // an entry with a period never matches
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ChooseAssetFile(id, Priorities(c.list)).utf8_string(), c.chosen) << c.list;
+    }
+    // A deleted first choice gives way to the next existing one, without a rescan.
+    std::remove((folder + "laser.ogg").c_str());
+    EXPECT_EQ(ChooseAssetFile(id, Priorities(kDefaultPreviewPriorities)).utf8_string(),
+              folder + "laser.mp3");
+    // With every file gone, the stored path is returned all the same.
+    std::remove((folder + "laser.mp3").c_str());
+    std::remove((folder + "laser.wav").c_str());
+    EXPECT_EQ(ChooseAssetFile(id, Priorities("ogg wav")).utf8_string(), folder + "laser.mp3");
+}
+
+TEST_F(FileChoiceTest, ExtensionsKeepTheirSpellingOnDisk) {
+    WriteFile("assets/A/Boom.WAV");
+    const long id = IdOf("A/Boom");
+    EXPECT_EQ(ChooseAssetFile(id, Priorities("ogg wav")), "assets/A/Boom.WAV");
+}
+
+TEST_F(FileChoiceTest, ModelOnlyAndFilesWithoutExtension) {
+    WriteFile("assets/A/ship.obj");
+    WriteFile("assets/A/tree");
+    WriteFile("assets/A/tree.png");
+    EXPECT_EQ(ChooseAssetFile(IdOf("A/ship"), Priorities(kDefaultPreviewPriorities)),
+              "assets/A/ship.obj");
+    const long tree = IdOf("A/tree");
+    // An empty entry matches only the file without extension.
+    EXPECT_EQ(ChooseAssetFile(tree, Priorities("obj, png")), "assets/A/tree");
+    EXPECT_EQ(ChooseAssetFile(tree, Priorities("png")), "assets/A/tree.png");
+}
+
+TEST_F(FileChoiceTest, PathFromIdKeepsInnerPeriods) {
+    WriteFile("assets/A/B/laser.1.wav");
+    const long id = IdOf("A/B/laser.1");
+    EXPECT_EQ(AssetPathFromId(id), "A/B/laser.1");
+    // An id the last scan did not hand out adds nothing to the catalogue.
+    const size_t known = idtopath.size();
+    EXPECT_EQ(ChooseAssetFile(999, Priorities("wav")), "");
+    EXPECT_EQ(idtopath.size(), known);
+}
+
+}  // namespace

@@ -1,0 +1,271 @@
+#include <sys/stat.h>
+#include <unistd.h>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "store/asset_record.h"
+#include "store/project_file.h"
+#include "support/log_capture.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+std::vector<std::string> Tags(const AssetRecord& record) {
+    return std::vector<std::string>(record.tags.begin(), record.tags.end());
+}
+
+TEST(AssetRecordTest, TagsTextRules) {
+    struct Case {
+        const char* text;
+        const char* stored;
+        std::vector<std::string> tags;
+    };
+    const Case cases[] = {
+        {"", "", {}},
+        {",wood", ",wood", {"", "wood"}},
+        {"wood;", "wood;", {"wood"}},
+        {"   ", "   ", {""}},
+        {"Wood, WOOD", "wood, wood", {"", "wood"}},
+        {"Wood, Prop", "wood, prop", {"", "prop", "wood"}},
+        // A line break would end the record's line in the project file.
+        {"wood\nprop\r\nmetal", "wood prop  metal", {"", "metal", "prop", "wood"}},
+    };
+    for (const Case& c : cases) {
+        AssetRecord record;
+        record.tags.insert("stale");
+        SetTagsText(record, wxString::FromUTF8(c.text));
+        EXPECT_EQ(record.tagsText.utf8_string(), c.stored) << c.text;
+        EXPECT_EQ(Tags(record), c.tags) << c.text;
+    }
+}
+
+TEST(AssetRecordTest, RatingText) {
+    const std::pair<int, const char*> cases[] = {{0, ""},    {1, "*"},    {2, "**"},
+                                                 {3, "***"}, {4, "****"}, {5, "*****"},
+                                                 {-2, ""},   {6, ""},     {99, ""}};
+    for (const auto& [rating, text] : cases) EXPECT_EQ(RatingText(rating), text) << rating;
+}
+
+TEST(ProjectFile, ExampleRecordByteForByte) {
+    TempWorkingFolder folder;
+    AssetRecordMap records;
+    AssetRecord& barrel = records["SomeAuthor/props/barrel"];
+    barrel.rating = 3;
+    SetTagsText(barrel, "wood, prop");
+    barrel.notes = "Nice\nUse in level 2";
+    barrel.extensions["png"] = "PNG";  // never saved
+    records["A/empty"];
+    ASSERT_TRUE(SaveProjectFile("project.bmkcat", records));
+    const std::string expected =
+        "A/empty\n\n0\n\n\n\n\n"
+        "SomeAuthor/props/barrel\nwood, prop\n3\nNice---%%%ENTER%%%---Use in level 2\n\n\n\n";
+    EXPECT_EQ(ReadFile("project.bmkcat"), expected);
+
+    // Saving again without changes gives the same bytes.
+    ASSERT_TRUE(SaveProjectFile("project.bmkcat", records));
+    EXPECT_EQ(ReadFile("project.bmkcat"), expected);
+
+    ASSERT_TRUE(SaveProjectFile("project.bmkcat", AssetRecordMap()));
+    EXPECT_EQ(ReadFile("project.bmkcat"), "");
+}
+
+TEST(ProjectFile, NotesRoundTrip) {
+    TempWorkingFolder folder;
+    AssetRecordMap records;
+    records["a/crlf"].notes = "one\r\ntwo\r\nthree";
+    records["a/escape"].notes = "before---%%%ENTER%%%---after";
+    records["a/utf8"].notes = wxString::FromUTF8("Grüße — ✓");
+    ASSERT_TRUE(SaveProjectFile("project.bmkcat", records));
+    EXPECT_NE(ReadFile("project.bmkcat").find("one---%%%ENTER%%%---two---%%%ENTER%%%---three\n"),
+              std::string::npos);
+    EXPECT_EQ(ReadFile("project.bmkcat").find('\r'), std::string::npos);
+
+    AssetRecordMap loaded;
+    ASSERT_TRUE(LoadProjectFile("project.bmkcat", loaded));
+    EXPECT_EQ(loaded["a/crlf"].notes, "one\ntwo\nthree");
+    EXPECT_EQ(loaded["a/escape"].notes, "before\nafter");
+    EXPECT_EQ(loaded["a/utf8"].notes, wxString::FromUTF8("Grüße — ✓"));
+}
+
+TEST(ProjectFile, LineBreaksInTagsNeverShiftLaterRecords) {
+    TempWorkingFolder folder;
+    AssetRecordMap records;
+    SetTagsText(records["a/first"], "pasted\ntags\r\nhere");
+    records["a/first"].rating = 2;
+    records["a/second"].rating = 5;
+    records["a/second"].notes = "kept";
+    ASSERT_TRUE(SaveProjectFile("project.bmkcat", records));
+
+    AssetRecordMap loaded;
+    ASSERT_TRUE(LoadProjectFile("project.bmkcat", loaded));
+    ASSERT_EQ(loaded.size(), 2u);
+    EXPECT_EQ(loaded["a/first"].tagsText, "pasted tags  here");
+    EXPECT_EQ(loaded["a/first"].rating, 2);
+    EXPECT_EQ(loaded["a/second"].rating, 5);
+    EXPECT_EQ(loaded["a/second"].notes, "kept");
+}
+
+TEST(ProjectFile, LoadMergesAndNeverClears) {
+    TempWorkingFolder folder;
+    WriteFile("project.bmkcat",
+              "a/x\nWood, Prop\n4\nfirst\n\n\n\n"
+              "a/x\nmetal\n2\nsecond\nignored line 5\n\n\n");
+    AssetRecordMap records;
+    records["a/x"].extensions["png"] = "png";
+    records["keep/me"].rating = 1;
+    ASSERT_TRUE(LoadProjectFile("project.bmkcat", records));
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records["a/x"].rating, 2);  // the later record wins
+    EXPECT_EQ(records["a/x"].tagsText, "metal");
+    EXPECT_EQ(records["a/x"].notes, "second");
+    EXPECT_EQ(records["a/x"].extensions.count("png"), 1u);  // untouched
+    EXPECT_EQ(records["keep/me"].rating, 1);
+
+    // Line 5 was read past and is gone after the next save.
+    ASSERT_TRUE(SaveProjectFile("project.bmkcat", records));
+    EXPECT_EQ(ReadFile("project.bmkcat").find("ignored"), std::string::npos);
+}
+
+TEST(ProjectFile, Ratings) {
+    const std::pair<const char*, int> cases[] = {
+        {"3", 3},
+        {"4x", 4},
+        {"abc", 0},
+        {"-2", -2},
+        {"99", 99},
+        {"", 0},
+        {"  5", 5},
+        {"+1", 1},
+        {"\t-0", 0},
+        {"2 stars", 2},
+        {"- 2", 0},
+        {"99999999999999999999", 2147483647},
+        {"-99999999999999999999", -2147483647 - 1},
+    };
+    for (const auto& [line, rating] : cases) EXPECT_EQ(ParseRating(line), rating) << line;
+}
+
+std::string Utf16(const std::u16string& text, bool bigEndian) {
+    std::string bytes;
+    for (char16_t unit : text) {
+        const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+    }
+    return bytes;
+}
+
+struct EncodingCase {
+    const char* name;
+    std::string bytes;
+};
+
+TEST(ProjectFile, ReadsEveryEncodingAndLineEnd) {
+    const std::string utf8Key =
+        "Caf\xC3\xA9/t\xC3\xBC"
+        "r";  // Café/tür
+    const EncodingCase cases[] = {
+        {"UTF-8", utf8Key + "\nwood\n3\nn\n\n\n\n"},
+        {"UTF-8 with BOM", "\xEF\xBB\xBF" + utf8Key + "\nwood\n3\nn\n\n\n\n"},
+        {"UTF-16 LE with BOM", Utf16(u"\uFEFFCaf\u00E9/t\u00FCr\nwood\n3\nn\n\n\n\n", false)},
+        {"UTF-16 BE with BOM", Utf16(u"\uFEFFCaf\u00E9/t\u00FCr\nwood\n3\nn\n\n\n\n", true)},
+        {"ISO-8859-1", "Caf\xE9/t\xFCr\nwood\n3\nn\n\n\n\n"},
+        {"CR LF", utf8Key + "\r\nwood\r\n3\r\nn\r\n\r\n\r\n\r\n"},
+        {"lone CR", utf8Key + "\rwood\r3\rn\r\r\r\r"},
+        {"no final line end", utf8Key + "\nwood\n3\nn"},
+        {"truncated after the rating", utf8Key + "\nwood\n3"},
+    };
+    for (const EncodingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempWorkingFolder folder;
+        WriteFile("project.bmkcat", c.bytes);
+        AssetRecordMap records;
+        ASSERT_TRUE(LoadProjectFile("project.bmkcat", records));
+        ASSERT_EQ(records.size(), 1u);
+        const auto& [key, record] = *records.begin();
+        EXPECT_EQ(key, wxString::FromUTF8("Café/tür"));
+        EXPECT_EQ(record.tagsText, "wood");
+        EXPECT_EQ(record.rating, 3);
+        const bool hasNotes = std::string(c.name) != "truncated after the rating";
+        EXPECT_EQ(record.notes, hasNotes ? "n" : "");
+    }
+}
+
+TEST(ProjectFile, UtfThirtyTwoAndEmptyFiles) {
+    TempWorkingFolder folder;
+    std::string utf32("\xFF\xFE\0\0", 4);
+    for (char c : std::string("k/a\nt\n1\n\n\n\n\n"))
+        utf32 += std::string(1, c) + std::string(3, '\0');
+    WriteFile("project.bmkcat", utf32);
+    AssetRecordMap records;
+    ASSERT_TRUE(LoadProjectFile("project.bmkcat", records));
+    EXPECT_EQ(records["k/a"].rating, 1);
+
+    WriteFile("project.bmkcat", "");
+    AssetRecordMap empty;
+    ASSERT_TRUE(LoadProjectFile("project.bmkcat", empty));
+    EXPECT_TRUE(empty.empty());
+
+    // A key alone: every other line reads as empty.
+    WriteFile("project.bmkcat", "k/alone");
+    ASSERT_TRUE(LoadProjectFile("project.bmkcat", empty));
+    ASSERT_EQ(empty.size(), 1u);
+    EXPECT_EQ(empty["k/alone"].rating, 0);
+}
+
+TEST(ProjectFile, MissingFileLoadsNothingSilently) {
+    TempWorkingFolder folder;
+    LogCapture log;
+    AssetRecordMap records;
+    records["a/b"].rating = 2;
+    EXPECT_TRUE(LoadProjectFile("project.bmkcat", records));
+    EXPECT_EQ(records.size(), 1u);
+    EXPECT_TRUE(log.Entries().empty());
+}
+
+TEST(ProjectFile, FailedSaveKeepsTheOldFileAndSaysWhy) {
+    TempWorkingFolder folder;
+    WriteFile("project.bmkcat", "old content\n");
+    AssetRecordMap records;
+    records["a/b"].rating = 1;
+    LogCapture log;
+    // The project file is a folder: nothing can replace it.
+    MakeFolders("dir/project.bmkcat");
+    EXPECT_FALSE(SaveProjectFile("dir/project.bmkcat", records));
+    ASSERT_EQ(log.Texts(wxLOG_Error).size(), 1u);
+    EXPECT_NE(log.Texts(wxLOG_Error)[0].find("dir/project.bmkcat"), std::string::npos);
+    EXPECT_EQ(ReadFile("project.bmkcat"), "old content\n");
+}
+
+TEST(ProjectFile, SaveThroughASymbolicLinkKeepsTheLink) {
+    TempWorkingFolder folder;
+    WriteFile("real/project.bmkcat", "old\n");
+    ASSERT_EQ(symlink("real/project.bmkcat", "project.bmkcat"), 0);
+    AssetRecordMap records;
+    records["a/b"].rating = 4;
+    ASSERT_TRUE(SaveProjectFile("project.bmkcat", records));
+    char target[256] = {};
+    ASSERT_GT(readlink("project.bmkcat", target, sizeof target - 1), 0);
+    EXPECT_STREQ(target, "real/project.bmkcat");
+    EXPECT_EQ(ReadFile("real/project.bmkcat"), "a/b\n\n4\n\n\n\n\n");
+}
+
+TEST(ProjectFile, SaveKeepsTheFileModeAndLeavesNoTemporaryFiles) {
+    TempWorkingFolder folder;
+    WriteFile("project.bmkcat", "old\n");
+    ASSERT_EQ(chmod("project.bmkcat", 0640), 0);
+    AssetRecordMap records;
+    records["a/b"];
+    ASSERT_TRUE(SaveProjectFile("project.bmkcat", records));
+    struct stat info;
+    ASSERT_EQ(stat("project.bmkcat", &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    int entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(".")) {
+        (void)entry;
+        ++entries;
+    }
+    EXPECT_EQ(entries, 1);
+}
+
+}  // namespace

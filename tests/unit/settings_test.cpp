@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include "store/settings.h"
+#include "support/log_capture.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+std::vector<std::string> Entries(const ExtensionList& list) {
+    std::vector<std::string> entries;
+    for (const wxString& entry : list) entries.push_back(entry.utf8_string());
+    return entries;
+}
+
+const std::vector<std::string> kPreviewDefault = {"png",  "tga", "bmp", "gif", "jpg",
+                                                  "jpeg", "ogg", "mp3", "wav"};
+const std::vector<std::string> kCopyDefault = {"obj", "ogg", "mp3", "wav", "png",
+                                               "tga", "bmp", "gif", "jpg", "jpeg"};
+
+struct ConfigCase {
+    const char* name;
+    const char* file;  // nullptr: no "config.cfg"
+    std::vector<std::string> preview;
+    std::vector<std::string> copy;
+    const char* writtenBack;
+};
+
+TEST(ConfigFile, ReadsAndWritesBothLists) {
+    const ConfigCase cases[] = {
+        {"missing file", nullptr, kPreviewDefault, kCopyDefault,
+         "png tga bmp gif jpg jpeg ogg mp3 wav\nobj ogg mp3 wav png tga bmp gif jpg jpeg\n"},
+        {"mixed separators and case",
+         "PNG;Tga,bmp\nwav\n",
+         {"png", "tga", "bmp"},
+         {"wav"},
+         "png tga bmp\nwav\n"},
+        {"empty entries survive",
+         "png, tga\nobj,,wav\n",
+         {"png", "", "tga"},
+         {"obj", "", "wav"},
+         "png  tga\nobj  wav\n"},
+        {"empty line 1", "\nobj\n", {}, {"obj"}, "\nobj\n"},
+        {"third line dropped", "png\nobj\nextra line\n", {"png"}, {"obj"}, "png\nobj\n"},
+        {"CR LF line ends", "png tga\r\nobj\r\n", {"png", "tga"}, {"obj"}, "png tga\nobj\n"},
+        {"missing second line takes its default",
+         "png\n",
+         {"png"},
+         kCopyDefault,
+         "png\nobj ogg mp3 wav png tga bmp gif jpg jpeg\n"},
+        {"empty file takes both defaults", "", kPreviewDefault, kCopyDefault,
+         "png tga bmp gif jpg jpeg ogg mp3 wav\nobj ogg mp3 wav png tga bmp gif jpg jpeg\n"},
+        {"separators only give an empty list", "  \nobj\n", {""}, {"obj"}, "\nobj\n"},
+    };
+    for (const ConfigCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempWorkingFolder folder;
+        if (c.file != nullptr) WriteFile("config.cfg", c.file);
+        ExtensionList preview, copy;
+        ReadPriorities(preview, copy);
+        EXPECT_EQ(Entries(preview), c.preview);
+        EXPECT_EQ(Entries(copy), c.copy);
+        ASSERT_TRUE(WritePriorities(preview, copy));
+        EXPECT_EQ(ReadFile("config.cfg"), c.writtenBack);
+    }
+}
+
+TEST(ConfigFile, WriteFailureIsReportedAndKeepsNothingHalfWritten) {
+    TempWorkingFolder folder;
+    MakeFolders("config.cfg");  // a folder cannot be replaced by the file
+    LogCapture log;
+    ExtensionList preview, copy;
+    ReadPriorities(preview, copy);
+    EXPECT_FALSE(WritePriorities(preview, copy));
+    ASSERT_EQ(log.Texts(wxLOG_Error).size(), 1u);
+    EXPECT_NE(log.Texts(wxLOG_Error)[0].find("config.cfg"), std::string::npos);
+    EXPECT_TRUE(PathExists("config.cfg"));
+}
+
+struct BackendCase {
+    const char* name;
+    const char* file;  // nullptr: no "preview_backend.txt"
+    const char* readName;
+    const char* backend;
+};
+
+TEST(PreviewBackendFile, NamesTheMediaBackend) {
+    const BackendCase cases[] = {
+        {"missing file", nullptr, "default", "wxGStreamerMediaBackend"},
+        {"default", "default\n", "default", "wxGStreamerMediaBackend"},
+        {"default without line end", "default", "default", "wxGStreamerMediaBackend"},
+        {"capital D is not mapped", "Default\n", "Default", "Default"},
+        {"trailing space is kept", "default \n", "default ", "default "},
+        {"empty file lets the toolkit choose", "", "", ""},
+        {"only the first line counts", "wxGStreamerMediaBackend\nother\n",
+         "wxGStreamerMediaBackend", "wxGStreamerMediaBackend"},
+        {"other names pass unchanged", "wxWMP10MediaBackend\n", "wxWMP10MediaBackend",
+         "wxWMP10MediaBackend"},
+    };
+    for (const BackendCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempWorkingFolder folder;
+        if (c.file != nullptr) WriteFile("preview_backend.txt", c.file);
+        const wxString name = ReadMediaBackendName();
+        EXPECT_EQ(name.utf8_string(), c.readName);
+        EXPECT_EQ(ResolveMediaBackend(name).utf8_string(), c.backend);
+    }
+}
+
+}  // namespace
