@@ -76,9 +76,14 @@ void FrameTest::ClickRow(long row, int button) {
 }
 
 void FrameTest::ClickBelowLastRow() {
+    // Room below the rows, as a user makes it by dragging the sash down.
+    Probe().MainSplitter()->SetSashPosition(450);
+    PumpFor(100);
     wxListCtrl* list = Probe().List();
     const wxSize size = list->GetClientSize();
     ClickAt(list, wxPoint(size.x / 2, size.y - 4));
+    Probe().MainSplitter()->SetSashPosition(125);
+    PumpFor(100);
 }
 
 void FrameTest::TypeInto(wxTextCtrl* field, const std::string& text, bool replace) {
@@ -86,7 +91,11 @@ void FrameTest::TypeInto(wxTextCtrl* field, const std::string& text, bool replac
     // always focus it. End then puts the caret after the text.
     ClickAt(field, wxPoint(10, field->GetClientSize().y / 2));
     wxUIActionSimulator simulator;
-    simulator.Char(replace ? 'a' : WXK_END, replace ? wxMOD_CONTROL : wxMOD_NONE);
+    if (replace) {
+        simulator.Char('a', wxMOD_CONTROL);
+    } else {
+        simulator.Char(WXK_END);
+    }
     PumpFor(30);
     for (char c : text) {
         if (c == '\n') {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -16,14 +17,22 @@
 class ObservedFrame : public OrganizerFrame {
   public:
     std::vector<long long> scanStarts;  // NowMs() at the start of each scan
+    std::vector<long long> scanEnds;
     int scansFinished = 0;
+    int deepestNesting = 0;  // more than 1: a scan started inside another
 
   protected:
     void OnRefreshAssets(wxCommandEvent& event) override {
         scanStarts.push_back(NowMs());
+        deepestNesting = std::max(deepestNesting, ++m_nesting);
         OrganizerFrame::OnRefreshAssets(event);
+        --m_nesting;
+        scanEnds.push_back(NowMs());
         ++scansFinished;
     }
+
+  private:
+    int m_nesting = 0;
 };
 
 // Each test gets its own temporary working folder (fixture files go there

@@ -1,0 +1,136 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <wx/app.h>
+
+#include "catalogue/catalogue.h"
+#include "store/asset_record.h"
+#include "support/frame_fixture.h"
+
+namespace {
+
+class AnnotationTest : public FrameTest {
+  protected:
+    void SetUpCollection() {
+        WriteFile("assets/A/barrel.png", "not really an image");
+        WriteFile("assets/A/crate.obj");
+        WriteFile("assets/B/laser.wav");
+        WriteFile("project.bmkcat", "A/barrel\nwood, prop\n3\nNice---%%%ENTER%%%---Use it\n\n\n\n");
+        OpenFrame();
+    }
+    void ClickRating(int index) {
+        // The radio buttons are toolkit widgets without windows of their own:
+        // find the button under each point along the box's middle.
+        wxRadioBox* box = Probe().Rating();
+        const wxRect area = box->GetScreenRect();
+        for (int x = area.x; x < area.GetRight(); ++x) {
+            const wxPoint point(x, area.y + area.height / 2);
+            if (box->GetItemFromPoint(point) == index) {
+                ClickAt(box, box->ScreenToClient(point) + wxPoint(6, 0));
+                return;
+            }
+        }
+        ADD_FAILURE() << "no radio button " << index;
+    }
+};
+
+TEST_F(AnnotationTest, SelectingARowShowsItsRecord) {
+    SetUpCollection();
+    ClickRow(0);
+    EXPECT_EQ(selectedAssetId, 1);
+    EXPECT_EQ(selectedAssetPath, "A/barrel");
+    EXPECT_EQ(Probe().Notes()->GetValue(), "Nice\nUse it");
+    EXPECT_EQ(Probe().Tags()->GetValue(), "wood, prop");
+    EXPECT_EQ(Probe().Rating()->GetSelection(), 3);
+
+    ClickRow(1);
+    EXPECT_EQ(selectedAssetPath, "A/crate");
+    EXPECT_EQ(Probe().Notes()->GetValue(), "");
+    EXPECT_EQ(Probe().Tags()->GetValue(), "");
+    EXPECT_EQ(Probe().Rating()->GetSelection(), 0);
+}
+
+TEST_F(AnnotationTest, TypingGoesIntoTheRecordAndTheRowAtOnce) {
+    SetUpCollection();
+    ClickRow(1);
+    std::vector<std::string> cellsSeen;
+    Probe().Tags()->Bind(wxEVT_TEXT, [&](wxCommandEvent& event) {
+        event.Skip();
+        // Runs before the frame's handler (bound later, called first); look afterwards.
+        wxTheApp->CallAfter([&] { cellsSeen.push_back(RowTexts(1)[4]); });
+    });
+    TypeInto(Probe().Tags(), "a, b");
+    const AssetRecord& crate = assetRecords["A/crate"];
+    EXPECT_EQ(crate.tagsText, "a, b");
+    EXPECT_EQ(std::vector<wxString>(crate.tags.begin(), crate.tags.end()),
+              (std::vector<wxString>{"", "a", "b"}));
+    EXPECT_EQ(RowTexts(1)[4], "a, b");
+    EXPECT_EQ(cellsSeen, (std::vector<std::string>{"a", "a,", "a, ", "a, b"}));
+
+    TypeInto(Probe().Tags(), "Wood", true);
+    EXPECT_EQ(Probe().Tags()->GetValue(), "Wood");
+    EXPECT_EQ(crate.tagsText, "wood");
+    EXPECT_EQ(RowTexts(1)[4], "wood");
+
+    TypeInto(Probe().Notes(), "Line one\nLine two");
+    EXPECT_EQ(crate.notes, "Line one\nLine two");
+    EXPECT_EQ(RowTexts(1)[5], "Line one\nLine two");
+
+    ClickRating(4);
+    EXPECT_EQ(crate.rating, 4);
+    EXPECT_EQ(RowTexts(1)[3], "****");
+
+    // Coming back to the row shows the stored, lower-case tags.
+    ClickRow(0);
+    ClickRow(1);
+    EXPECT_EQ(Probe().Tags()->GetValue(), "wood");
+    EXPECT_EQ(Probe().Rating()->GetSelection(), 4);
+
+    CloseFrame();
+    EXPECT_NE(
+        ReadFile("project.bmkcat").find("A/crate\nwood\n4\nLine one---%%%ENTER%%%---Line two\n"),
+        std::string::npos);
+}
+
+TEST_F(AnnotationTest, EditsWithoutASelectionAreNotStored) {
+    SetUpCollection();
+    ClickRating(2);  // nothing selected yet
+    EXPECT_EQ(assetRecords["A/crate"].rating, 0);
+    EXPECT_EQ(RowTexts(1)[3], "");
+
+    ClickRow(1);
+    ClickBelowLastRow();  // deselects
+    EXPECT_EQ(selectedAssetId, -1);
+    EXPECT_EQ(selectedAssetPath, "");
+    TypeInto(Probe().Notes(), "lost");
+    ClickRating(5);
+    EXPECT_EQ(Probe().Notes()->GetValue(), "lost");  // the field keeps what was typed
+    EXPECT_EQ(assetRecords["A/crate"].notes, "");
+    EXPECT_EQ(assetRecords["A/crate"].rating, 0);
+    EXPECT_EQ(RowTexts(1)[5], "");
+}
+
+TEST_F(AnnotationTest, LoadChangesCellsOnlyWhenTheRowIsSelected) {
+    SetUpCollection();
+    WriteFile("project.bmkcat", "A/crate\nloaded\n5\nfrom disk\n\n\n\n");
+    ChooseMenu("File", "Load");
+    PumpFor(50);
+    EXPECT_EQ(RowTexts(1)[4], "");  // not refreshed by loading
+    ClickRow(1);
+    EXPECT_EQ(Probe().Tags()->GetValue(), "loaded");
+    EXPECT_EQ(Probe().Notes()->GetValue(), "from disk");
+    EXPECT_EQ(Probe().Rating()->GetSelection(), 5);
+    EXPECT_EQ(RowTexts(1), (std::vector<std::string>{"A", "crate", "obj", "*****", "loaded",
+                                                     "from disk", "A/crate"}));
+}
+
+TEST_F(AnnotationTest, AnUnreadableProjectFileLeavesTheStoreAndSaysWhy) {
+    if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    SetUpCollection();
+    ASSERT_EQ(chmod("project.bmkcat", 0), 0);
+    ChooseMenu("File", "Load");
+    EXPECT_EQ(assetRecords["A/barrel"].rating, 3);
+    EXPECT_EQ(m_log.Texts(wxLOG_Error).size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,142 @@
+#include <algorithm>
+#include <cstdio>
+
+#include "catalogue/catalogue.h"
+#include "store/asset_record.h"
+#include "support/frame_fixture.h"
+
+namespace {
+
+using Row = std::vector<std::string>;
+
+class ScanTest : public FrameTest {
+  protected:
+    // Three authors: one with a space, one empty, one with sub-folders; an
+    // annotated asset in the project file.
+    void MakeCollection() {
+        WriteFile("assets/SomeAuthor/props/barrel.png");
+        WriteFile("assets/SomeAuthor/props/barrel.obj");
+        WriteFile("assets/SomeAuthor/ship.obj");
+        WriteFile("assets/Some Author/Space pack/laser.wav");
+        WriteFile("assets/Some Author/Space pack/laser.ogg");
+        MakeFolders("assets/Empty");
+        WriteFile("assets/loose.png");
+        WriteFile(
+            "project.bmkcat",
+            "SomeAuthor/props/barrel\nwood, prop\n3\nNice---%%%ENTER%%%---Use in level 2\n\n\n\n"
+            "Gone/asset\nold\n1\n\n\n\n\n");
+    }
+};
+
+TEST_F(ScanTest, FirstScanFillsRowsCellsAndCount) {
+    MakeCollection();
+    OpenFrame();
+    EXPECT_EQ(AllRows(),
+              (std::vector<Row>{
+                  {"Some Author", "laser", "ogg, wav", "", "", "", "Some Author/Space pack/laser"},
+                  {"SomeAuthor", "barrel", "obj, png", "***", "wood, prop", "Nice\nUse in level 2",
+                   "SomeAuthor/props/barrel"},
+                  {"SomeAuthor", "ship", "obj", "", "", "", "SomeAuthor/ship"}}));
+    wxListCtrl* list = Probe().List();
+    for (long row = 0; row < list->GetItemCount(); ++row) {
+        EXPECT_EQ(list->GetItemData(row), static_cast<wxUIntPtr>(row + 1));
+    }
+    EXPECT_EQ(Probe().CountLabel()->GetLabel(), "(3/3)");
+    EXPECT_EQ(m_log.Texts(wxLOG_Warning),
+              (std::vector<std::string>{"Author 'Some Author' will not be found when filtering "
+                                        "because it contains spaces."}));
+    EXPECT_EQ(idtopath[1], "assets/Some Author/Space pack/laser.ogg");
+    // The scan's stopwatch report went to the debug log.
+    const auto debug = m_log.Texts(wxLOG_Debug);
+    EXPECT_NE(std::find(debug.begin(), debug.end(), "PROFILING"), debug.end());
+    EXPECT_TRUE(std::any_of(debug.begin(), debug.end(), [](const std::string& line) {
+        return line.rfind("           5.progess : ", 0) == 0 && line.size() == 20 + 3 + 15;
+    }));
+
+    // Closing writes every record: the loaded ones and one per asset found.
+    CloseFrame();
+    const std::string saved = ReadFile("project.bmkcat");
+    EXPECT_EQ(saved,
+              "Gone/asset\nold\n1\n\n\n\n\n"
+              "Some Author/Space pack/laser\n\n0\n\n\n\n\n"
+              "SomeAuthor/props/barrel\nwood, prop\n3\nNice---%%%ENTER%%%---Use in level 2\n\n\n\n"
+              "SomeAuthor/ship\n\n0\n\n\n\n\n");
+}
+
+TEST_F(ScanTest, TypedFilterHidesAssetsUpToTheLastOne) {
+    MakeCollection();
+    OpenFrame();
+    TypeInto(Probe().Filter(), "WAV");
+    WaitForScans(2);
+    EXPECT_EQ(AllRows().size(), 1u);
+    EXPECT_EQ(RowTexts(0)[1], "laser");
+    EXPECT_EQ(Probe().CountLabel()->GetLabel(), "(1/3)");
+
+    // "someauthor" names the folder SomeAuthor, whose asset is the last one.
+    TypeInto(Probe().Filter(), "someauthor", true);
+    WaitForScans(3);
+    ASSERT_EQ(AllRows().size(), 2u);
+    EXPECT_EQ(RowTexts(1)[6], "SomeAuthor/ship");
+    EXPECT_EQ(Probe().CountLabel()->GetLabel(), "(2/3)");
+
+    // A filter that matches nothing empties the list; ids still count every asset.
+    TypeInto(Probe().Filter(), "nothing", true);
+    WaitForScans(4);
+    EXPECT_EQ(AllRows().size(), 0u);
+    EXPECT_EQ(Probe().CountLabel()->GetLabel(), "(0/3)");
+    EXPECT_EQ(idtopath.size(), 3u);
+}
+
+TEST_F(ScanTest, RefreshKeepsRowsAndIdsAndClearsTheSelection) {
+    MakeCollection();
+    OpenFrame();
+    const auto rows = AllRows();
+    ClickRow(1);
+    EXPECT_EQ(selectedAssetId, 2);
+    EXPECT_EQ(selectedAssetPath, "SomeAuthor/props/barrel");
+    ChooseMenu("File", "Refresh asset list");
+    WaitForScans(2);
+    EXPECT_EQ(AllRows(), rows);
+    EXPECT_EQ(Probe().List()->GetItemData(2), 3u);
+    EXPECT_EQ(selectedAssetId, -1);
+    EXPECT_EQ(selectedAssetPath, "");
+    EXPECT_EQ(Probe().List()->GetSelectedItemCount(), 0);
+    // The warning comes once per run.
+    EXPECT_EQ(m_log.Texts(wxLOG_Warning).size(), 2u);
+}
+
+TEST_F(ScanTest, MissingAssetsFolderEmptiesTheListAndKeepsTheLabel) {
+    MakeCollection();
+    OpenFrame();
+    ASSERT_EQ(std::rename("assets", "moved"), 0);
+    ChooseMenu("File", "Refresh asset list");
+    WaitForScans(2);
+    EXPECT_EQ(Probe().List()->GetItemCount(), 0);
+    EXPECT_EQ(Probe().CountLabel()->GetLabel(), "(3/3)");
+    EXPECT_TRUE(idtopath.empty());
+}
+
+TEST_F(ScanTest, NoAuthorsGiveAnEmptyList) {
+    MakeFolders("assets");
+    OpenFrame();
+    EXPECT_EQ(Probe().List()->GetItemCount(), 0);
+    EXPECT_EQ(Probe().CountLabel()->GetLabel(), "(0/0)");
+}
+
+TEST_F(ScanTest, TimerExpiriesDuringAScanWaitForItsEnd) {
+    MakeCollection();
+    OpenFrame();
+    // The filter timer runs out while the menu's scan is still going: the
+    // progress dialog's updates let timers fire, and the expiry must not
+    // start a second scan inside the first.
+    Probe().Filter()->ChangeValue("wav");
+    Probe().FilterTimer().StartOnce(1);
+    ChooseMenu("File", "Refresh asset list");
+    WaitForScans(3);
+    EXPECT_EQ(m_frame->deepestNesting, 1);
+    ASSERT_EQ(m_frame->scanStarts.size(), 3u);
+    EXPECT_GE(m_frame->scanStarts[2], m_frame->scanEnds[1]);
+    EXPECT_EQ(Probe().CountLabel()->GetLabel(), "(1/3)");
+}
+
+}  // namespace
