@@ -12,6 +12,8 @@
 #include "store/settings.h"
 
 void OrganizerFrame::OnAssetRightClick(wxListEvent& event) {
+    // This list also reports right clicks below its rows; only a row has a menu.
+    if (event.GetIndex() < 0) return;
     const long assetId = static_cast<long>(event.GetData());
     wxMenu menu(0L);
     menu.SetClientData(reinterpret_cast<void*>(static_cast<intptr_t>(assetId)));

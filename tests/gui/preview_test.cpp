@@ -1,0 +1,114 @@
+#include "catalogue/thumbnail_fit.h"
+#include "support/frame_fixture.h"
+#include "support/media_files.h"
+
+namespace {
+
+class PreviewTest : public FrameTest {
+  protected:
+    wxMediaCtrl* Media() { return Probe().Media(); }
+    bool Playing() { return Media()->GetState() == wxMEDIASTATE_PLAYING; }
+    void ClickButton(wxButton* button) {
+        ClickAt(button, wxPoint(button->GetClientSize().x / 2, button->GetClientSize().y / 2));
+    }
+    // Playback is real when the position moves on.
+    void ExpectPlaying() {
+        ASSERT_TRUE(PumpUntil([this] { return Playing(); }, 5000)) << "the sound did not start";
+        ASSERT_TRUE(PumpUntil([this] { return Media()->Tell() > 0; }, 3000));
+        const wxFileOffset before = Media()->Tell();
+        PumpFor(400);
+        EXPECT_GT(Media()->Tell(), before) << "the position did not advance";
+    }
+};
+
+TEST_F(PreviewTest, ImagesShowScaledAndAtFullSize) {
+    WritePng("assets/A/tall.png", 100, 400);
+    WritePng("assets/A/wide.png", 400, 100);
+    WritePng("assets/B/huge.png", 1500, 1200);
+    OpenFrame();
+    ASSERT_NE(Media(), nullptr) << "the GStreamer back end could not be created";
+
+    for (long row : {0L, 1L}) {
+        ClickRow(row);
+        const wxSize panel = Probe().ThumbPanel()->GetClientSize();
+        const wxSize full = Probe().FullBitmap()->GetBitmap().GetSize();
+        const PixelSize fit = FitThumbnail({full.x, full.y}, {panel.GetWidth(), panel.GetHeight()});
+        EXPECT_EQ(Probe().ThumbBitmap()->GetBitmap().GetSize(), wxSize(fit.width, fit.height));
+        EXPECT_EQ(full, row == 0 ? wxSize(100, 400) : wxSize(400, 100));
+        EXPECT_FALSE(Probe().PlayButton()->IsEnabled());
+        EXPECT_FALSE(Probe().StopButton()->IsEnabled());
+    }
+    // Larger than the right half: the full view scrolls.
+    ClickRow(2);
+    const wxScrolledWindow* scroll = Probe().FullScroll();
+    EXPECT_GT(scroll->GetVirtualSize().x, scroll->GetClientSize().x);
+    EXPECT_GT(scroll->GetVirtualSize().y, scroll->GetClientSize().y);
+    EXPECT_TRUE(m_log.Texts(wxLOG_Warning).empty());
+}
+
+TEST_F(PreviewTest, SoundsPlayByThemselvesAndStop) {
+    WriteWav("assets/A/beep.wav", 4.0);
+    WritePng("assets/B/picture.png", 64, 64);
+    OpenFrame();
+    ASSERT_NE(Media(), nullptr);
+    ClickRow(0);
+    EXPECT_FALSE(Probe().ThumbBitmap()->GetBitmap().IsOk());
+    EXPECT_EQ(Probe().FullBitmap()->GetBitmap().GetSize(), wxSize(231, 66));
+    EXPECT_TRUE(Probe().PlayButton()->IsEnabled());
+    EXPECT_TRUE(Probe().StopButton()->IsEnabled());
+    ExpectPlaying();
+
+    ClickButton(Probe().StopButton());
+    EXPECT_TRUE(PumpUntil([this] { return Media()->GetState() == wxMEDIASTATE_STOPPED; }));
+    ClickButton(Probe().PlayButton());
+    ExpectPlaying();
+
+    // Selecting a picture silences the sound.
+    ClickRow(1);
+    EXPECT_TRUE(PumpUntil([this] { return !Playing(); }));
+    PumpFor(300);
+    EXPECT_FALSE(Playing());
+    EXPECT_FALSE(Probe().PlayButton()->IsEnabled());
+}
+
+TEST_F(PreviewTest, ModelsShowTheSoundPictureAndPlayNothing) {
+    WriteFile("assets/A/ship.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+    OpenFrame();
+    ClickRow(0);
+    EXPECT_EQ(Probe().FullBitmap()->GetBitmap().GetSize(), wxSize(231, 66));
+    EXPECT_TRUE(Probe().PlayButton()->IsEnabled());
+    ClickButton(Probe().PlayButton());
+    PumpFor(500);
+    EXPECT_FALSE(Playing());
+    EXPECT_TRUE(m_log.Texts(wxLOG_Warning).empty());
+    EXPECT_TRUE(m_log.Texts(wxLOG_Error).empty());
+}
+
+TEST_F(PreviewTest, ALateLoadNotificationAfterMovingOnStaysSilent) {
+    WriteWav("assets/A/beep.wav", 4.0);
+    WritePng("assets/B/picture.png", 64, 64);
+    OpenFrame();
+    ASSERT_NE(Media(), nullptr);
+    // Both selections happen before the back end reports the sound loaded.
+    wxListCtrl* list = Probe().List();
+    list->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    list->SetItemState(1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    const long long until = NowMs() + 1500;
+    bool everPlayed = false;
+    PumpUntil([&] {
+        everPlayed = everPlayed || Playing();
+        return NowMs() > until;
+    });
+    EXPECT_FALSE(everPlayed);
+}
+
+TEST_F(PreviewTest, ClosingWhileASoundLoadsIsSafe) {
+    WriteWav("assets/A/beep.wav", 2.0);
+    OpenFrame();
+    Probe().List()->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    CloseFrame();
+    PumpFor(500);  // a queued notification may still arrive
+    EXPECT_TRUE(PathExists("project.bmkcat"));
+}
+
+}  // namespace
