@@ -1,3 +1,8 @@
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+
 #include <wx/app.h>
 #include <wx/menu.h>
 #include <wx/uiaction.h>
@@ -229,6 +234,33 @@ TEST_F(PrioritiesDialogTest, OkAppliesBothListsAndCancelChangesNothing) {
 
     CloseFrame();
     EXPECT_EQ(ReadFile("config.cfg"), "png  .jpg  wav\nobj\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ShellTest, HelpEntriesOpenTheMakersPagesInTheBrowser) {
+    // A browser of our own that notes what it was asked to open.
+    WriteFile("bin/xdg-open", "#!/bin/sh\necho \"$1\" >> \"$(dirname \"$0\")/opened\"\n");
+    ASSERT_EQ(chmod("bin/xdg-open", 0755), 0);
+    const std::string bin = m_folder.Path() + "/bin";
+    const char* oldPath = getenv("PATH");
+    const std::string savedPath = oldPath ? oldPath : "";
+    setenv("PATH", (bin + ":" + savedPath).c_str(), 1);
+    OpenFrame();
+    ChooseMenu("Help", "Help Wiki");
+    ChooseMenu("Help", "Visit " + kMakerHost);
+    const bool opened = PumpUntil(
+        [] {
+            const std::string lines = ReadFile("bin/opened");
+            return std::count(lines.begin(), lines.end(), '\n') == 2;
+        },
+        5000);
+    setenv("PATH", savedPath.c_str(), 1);
+    ASSERT_TRUE(opened) << ReadFile("bin/opened");
+    EXPECT_EQ(ReadFile("bin/opened"), "http://" + kMakerHost.utf8_string() + "/wiki/\nhttp://" +
+                                          kMakerHost.utf8_string() + "\n");
 }
 
 }  // namespace

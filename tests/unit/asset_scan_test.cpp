@@ -1,3 +1,5 @@
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "catalogue/catalogue.h"
@@ -177,6 +179,31 @@ TEST_F(AssetScanTest, ProgressStaysBelowItsRange) {
     const std::vector<std::pair<int, std::string>> expected = {
         {0, "A/100"}, {20, "A/120"}, {40, "A/140"}, {0, "C/x"}};
     EXPECT_EQ(result.recorder.progress, expected);
+}
+
+}  // namespace
+
+namespace {
+
+// Deletes every listed file right after the listing, before the grouping.
+class VanishingRecorder : public ScanRecorder {
+  public:
+    void AuthorListed(size_t fileCount) override {
+        ScanRecorder::AuthorListed(fileCount);
+        std::filesystem::remove_all("assets/" + authors.back());
+    }
+};
+
+TEST_F(AssetScanTest, FilesThatVanishDuringTheScanAreListedAsFound) {
+    WriteFile("assets/A/a.png");
+    WriteFile("assets/A/a.wav");
+    WriteFile("assets/B/b.png");
+    VanishingRecorder recorder;
+    ScanCounts counts;
+    ASSERT_TRUE(ScanAssets(recorder, counts));
+    EXPECT_EQ(counts.total, 2);
+    EXPECT_EQ(recorder.rows.size(), 2u);
+    EXPECT_EQ(assetRecords["A/a"].extensions.size(), 2u);
 }
 
 }  // namespace

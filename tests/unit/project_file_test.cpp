@@ -269,3 +269,20 @@ TEST(ProjectFile, SaveKeepsTheFileModeAndLeavesNoTemporaryFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ProjectFile, AFileThatCannotBeReadLeavesTheStoreAndIsReported) {
+    TempWorkingFolder folder;
+    // Reading this file fails even for root.
+    ASSERT_EQ(symlink("/proc/self/mem", "project.bmkcat"), 0);
+    AssetRecordMap records;
+    records["a/b"].rating = 2;
+    LogCapture log;
+    EXPECT_FALSE(LoadProjectFile("project.bmkcat", records));
+    EXPECT_EQ(records.size(), 1u);
+    EXPECT_EQ(records["a/b"].rating, 2);
+    EXPECT_FALSE(log.Texts(wxLOG_Error).empty());
+}
+
+}  // namespace
