@@ -1,0 +1,308 @@
+// Measures Brindlemark on a synthetic collection: the scan in the real main
+// window beside the floors of a bare walk, the filter round trip, selection
+// to preview, the project file, and memory. Prints one Markdown table.
+//   brindlemark-bench --files N [--runs R] [--dir FOLDER] [--seed S]
+#include <sys/resource.h>
+#include <unistd.h>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/image.h>
+#include <wx/log.h>
+
+#include "collection_generator.h"
+#include "frame/organizer_frame.h"
+#include "scan_floors.h"
+#include "store/project_file.h"
+#include "support/event_pump.h"
+#include "support/frame_probe.h"
+#include "support/media_files.h"
+
+namespace {
+
+double Ms(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+struct Summary {
+    double median, min, max;
+};
+
+Summary Summarize(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    const double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    return {median, values.front(), values.back()};
+}
+
+long ResidentKb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    }
+    return 0;
+}
+
+// Keeps the stopwatch's reports, so each scan's share per phase can be told.
+class ReportCapture : public wxLog {
+  public:
+    std::map<std::string, double> totals;
+
+  protected:
+    void DoLogRecord(wxLogLevel level, const wxString& message, const wxLogRecordInfo&) override {
+        static const std::regex line("^ *(.+) : +(-?[0-9]+)$");
+        std::smatch match;
+        const std::string text = message.utf8_string();
+        if (level == wxLOG_Debug && std::regex_match(text, match, line)) {
+            totals[match[1]] = std::stod(match[2]);
+        } else if (level <= wxLOG_Warning) {
+            std::fprintf(stderr, "log: %s\n", text.c_str());
+        }
+    }
+};
+
+class BenchFrame : public OrganizerFrame {
+  public:
+    int scansFinished = 0;
+    long residentBeforeFirstScan = 0;
+    std::chrono::steady_clock::time_point lastScanEnd;
+
+  protected:
+    void OnRefreshAssets(wxCommandEvent& event) override {
+        if (scansFinished == 0) residentBeforeFirstScan = ResidentKb();
+        OrganizerFrame::OnRefreshAssets(event);
+        lastScanEnd = std::chrono::steady_clock::now();
+        ++scansFinished;
+    }
+};
+
+struct Options {
+    size_t files = 10000;
+    int runs = 5;
+    unsigned seed = 1;
+    std::string dir;
+};
+
+class Table {
+  public:
+    explicit Table(size_t files) : m_files(files) {}
+    void Row(const std::string& measure, Summary s, const std::string& unit = "ms") {
+        std::printf("| %zu | %s | %.1f | %.1f | %.1f | %s |\n", m_files, measure.c_str(), s.median,
+                    s.min, s.max, unit.c_str());
+        std::fflush(stdout);
+    }
+    void Value(const std::string& measure, double value, const std::string& unit) {
+        std::printf("| %zu | %s | %.1f | | | %s |\n", m_files, measure.c_str(), value,
+                    unit.c_str());
+        std::fflush(stdout);
+    }
+
+  private:
+    size_t m_files;
+};
+
+long FindRow(wxListCtrl* list, const wxString& key) {
+    for (long row = 0; row < list->GetItemCount(); ++row) {
+        if (list->GetItemText(row, 6) == key) return row;
+    }
+    return -1;
+}
+
+void PrepareCollection(const Options& options) {
+    namespace fs = std::filesystem;
+    const std::string marker = options.dir + "/.generated-" + std::to_string(options.files) + "-" +
+                               std::to_string(options.seed);
+    if (fs::exists(marker)) return;
+    fs::remove_all(options.dir);
+    fs::create_directories(options.dir);
+    const auto start = std::chrono::steady_clock::now();
+    const GeneratedCollection made = GenerateCollection(options.dir, options.files, options.seed);
+    WritePng(options.dir + "/assets/BenchMedia/picture.png", 512, 512);
+    WriteWav(options.dir + "/assets/BenchMedia/tone.wav", 3.0);
+    std::fprintf(stderr, "generated %zu files for %zu authors in %.0f ms\n", made.files,
+                 made.authors, Ms(start));
+    std::ofstream(marker) << "ok\n";
+}
+
+void RunBenchmark(const Options& options) {
+    PrepareCollection(options);
+    std::filesystem::current_path(options.dir);
+    std::filesystem::remove("project.bmkcat");
+    Table table(options.files);
+
+    // Floors, warm cache: what any scan of this tree must at least cost.
+    WalkAndSort("assets");
+    std::vector<double> walk, find;
+    for (int run = 0; run < options.runs; ++run) {
+        auto start = std::chrono::steady_clock::now();
+        WalkAndSort("assets");
+        walk.push_back(Ms(start));
+        find.push_back(FindAndSortMs("assets"));
+    }
+
+    ReportCapture* reports = new ReportCapture;
+    delete wxLog::SetActiveTarget(reports);
+    wxLog::SetLogLevel(wxLOG_Max);
+
+    BenchFrame* frame = new BenchFrame();
+    frame->Show(true);
+    frame->Raise();
+    PumpUntil([frame] { return frame->scansFinished >= 1; }, 600000);
+    FrameProbe probe(frame);
+    const long residentAfter = ResidentKb();
+    const wxString label = probe.CountLabel()->GetLabel();
+    const long assets = std::stol(label.AfterLast('/').BeforeLast(')').utf8_string());
+
+    // The scan itself, as File > Refresh asset list runs it.
+    const int refreshId = probe.MenuItemId("File", "Refresh asset list");
+    std::vector<double> scans;
+    std::map<std::string, std::vector<double>> phases;
+    for (int run = 0; run < options.runs; ++run) {
+        const auto before = reports->totals;
+        wxCommandEvent command(wxEVT_MENU, refreshId);
+        const auto start = std::chrono::steady_clock::now();
+        frame->GetEventHandler()->ProcessEvent(command);
+        scans.push_back(Ms(start));
+        for (const auto& [name, total] : reports->totals) {
+            const auto old = before.find(name);
+            phases[name].push_back(total - (old == before.end() ? 0 : old->second));
+        }
+        PumpFor(50);
+    }
+    const Summary scan = Summarize(scans);
+    table.Row("scan (OnRefreshAssets)", scan);
+    for (const auto& [name, values] : phases) table.Row("  phase " + name, Summarize(values));
+    const Summary walkFloor = Summarize(walk), findFloor = Summarize(find);
+    table.Row("floor: readdir walk + sort", walkFloor);
+    table.Row("floor: find + sort (shell)", findFloor);
+    table.Value("scan / walk floor", scan.median / walkFloor.median, "x");
+    table.Value("scan / find floor", scan.median / findFloor.median, "x");
+
+    // A filter edit to the list ready again, and the part beyond the delay.
+    std::vector<double> filterRounds;
+    for (int run = 0; run < options.runs; ++run) {
+        const int before = frame->scansFinished;
+        const auto start = std::chrono::steady_clock::now();
+        probe.Filter()->SetValue(run % 2 == 0 ? "png" : "");
+        PumpUntil([&] { return frame->scansFinished > before; }, 600000);
+        filterRounds.push_back(
+            std::chrono::duration<double, std::milli>(frame->lastScanEnd - start).count());
+    }
+    if (options.runs % 2 == 1) {  // end without a filter, so every row is there
+        const int before = frame->scansFinished;
+        probe.Filter()->SetValue("");
+        PumpUntil([&] { return frame->scansFinished > before; }, 600000);
+    }
+    const Summary filter = Summarize(filterRounds);
+    table.Row("filter edit to list ready", filter);
+    table.Row("  beyond the 1000 ms delay",
+              {filter.median - 1000, filter.min - 1000, filter.max - 1000});
+
+    // Selecting a row until the preview is on screen.
+    wxListCtrl* list = probe.List();
+    const long imageRow = FindRow(list, "BenchMedia/picture");
+    const long soundRow = FindRow(list, "BenchMedia/tone");
+    std::vector<double> imageTimes, soundTimes;
+    for (int run = 0; run < options.runs && imageRow >= 0 && soundRow >= 0; ++run) {
+        auto start = std::chrono::steady_clock::now();
+        list->SetItemState(imageRow, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        frame->Update();  // painted
+        imageTimes.push_back(Ms(start));
+        PumpFor(100);
+        start = std::chrono::steady_clock::now();
+        list->SetItemState(soundRow, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        PumpUntil(
+            [&] { return probe.Media() && probe.Media()->GetState() == wxMEDIASTATE_PLAYING; },
+            10000);
+        soundTimes.push_back(Ms(start));
+        PumpFor(100);
+    }
+    if (!imageTimes.empty()) {
+        table.Row("select to image drawn", Summarize(imageTimes));
+        table.Row("select to sound playing", Summarize(soundTimes));
+    }
+
+    struct rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    table.Value("assets found", static_cast<double>(assets), "");
+    table.Value("peak resident memory (scans, selection)", usage.ru_maxrss / 1024.0, "MiB");
+    table.Value("memory per asset (first scan)",
+                assets > 0 ? (residentAfter - frame->residentBeforeFirstScan) * 1024.0 / assets : 0,
+                "bytes");
+
+    // The project file with 100k records.
+    AssetRecordMap records;
+    for (int i = 0; i < 100000; ++i) {
+        AssetRecord& record =
+            records[wxString::Format("Author%d/sfx%d/laser_%06d", i % 50, i % 20, i)];
+        record.rating = i % 6;
+        SetTagsText(record, "sci-fi, weapon");
+        record.notes = "first line\nsecond line";
+    }
+    std::vector<double> saves, loads;
+    for (int run = 0; run < options.runs; ++run) {
+        auto start = std::chrono::steady_clock::now();
+        SaveProjectFile("bench.bmkcat", records);
+        saves.push_back(Ms(start));
+        AssetRecordMap loaded;
+        start = std::chrono::steady_clock::now();
+        LoadProjectFile("bench.bmkcat", loaded);
+        loads.push_back(Ms(start));
+    }
+    table.Row("project file save, 100k records", Summarize(saves));
+    table.Row("project file load, 100k records", Summarize(loads));
+    std::filesystem::remove("bench.bmkcat");
+
+    frame->Close(true);
+    PumpFor(200);
+}
+
+class BenchApplication : public wxApp {
+  public:
+    bool OnInit() override {
+        for (int i = 1; i < argc; ++i) {
+            const wxString arg = argv[i];
+            const wxString value = i + 1 < argc ? argv[i + 1] : wxString();
+            if (arg == "--files")
+                m_options.files = std::stoul(value.utf8_string()), ++i;
+            else if (arg == "--runs")
+                m_options.runs = std::stoi(value.utf8_string()), ++i;
+            else if (arg == "--seed")
+                m_options.seed = std::stoul(value.utf8_string()), ++i;
+            else if (arg == "--dir")
+                m_options.dir = value.utf8_string(), ++i;
+        }
+        if (m_options.dir.empty()) {
+            m_options.dir = (std::filesystem::temp_directory_path() /
+                             ("brindlemark-bench-" + std::to_string(m_options.files)))
+                                .string();
+        }
+        wxInitAllImageHandlers();
+        SetExitOnFrameDelete(false);
+        return true;
+    }
+    int OnRun() override {
+        wxGUIEventLoop loop;
+        wxEventLoopActivator activate(&loop);
+        RunBenchmark(m_options);
+        return 0;
+    }
+
+  private:
+    Options m_options;
+};
+
+}  // namespace
+
+wxIMPLEMENT_APP(BenchApplication);
