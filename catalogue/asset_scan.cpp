@@ -1,11 +1,11 @@
 #include "catalogue/asset_scan.h"
 
-#include <wx/filename.h>
 #include <wx/log.h>
 
 #include "catalogue/catalogue.h"
 #include "catalogue/filter.h"
 #include "catalogue/folder_listing.h"
+#include "catalogue/listed_path.h"
 #include "catalogue/profiler.h"
 
 namespace {
@@ -26,9 +26,9 @@ class AssetGrouper {
 
     void AddFile(const wxString& path) {
         ProfilerMark("1");
-        wxFileName file(path);
-        const wxString name = file.GetName();
-        const wxString ext = file.GetExt();
+        const ListedPath file(path);
+        wxString name = file.Name();
+        const wxString ext = file.Ext();
         if (m_record != nullptr && name == m_currentName) {
             m_formats += ", ";
             m_formats += ext;
@@ -43,13 +43,12 @@ class AssetGrouper {
         DecideOnCurrentAsset();
         ProfilerMark("3.human size");
         ProfilerMark("3.make relative");
-        file.RemoveDir(0);
         ProfilerMark("3.asset name");
-        wxString key = file.GetPath(0, wxPATH_UNIX) + "/" + name;
+        wxString key = file.AssetKey();
         ProfilerMark("3.idtopath[uid] = fullPath");
         idtopath[m_nextId] = path;
         m_currentAuthor = m_author;
-        m_currentName = name;
+        m_currentName = std::move(name);
         m_formats = ext;
         m_currentKey = std::move(key);
         ProfilerMark("4");
@@ -121,5 +120,6 @@ bool ScanAssets(ScanObserver& observer, ScanCounts& counts) {
         for (const wxString& path : files) grouper.AddFile(path);
     }
     grouper.DecideOnCurrentAsset();
+    observer.ScanFinished();
     return true;
 }

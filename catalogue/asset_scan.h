@@ -27,6 +27,8 @@ class ScanObserver {
     virtual void FormatsChanged(const wxString& /*formats*/) {}
     virtual void LastAssetHidden() {}
     virtual void Progress(int /*value*/, const wxString& /*key*/) {}
+    // After the last asset has been decided on.
+    virtual void ScanFinished() {}
 };
 
 struct ScanCounts {

@@ -25,12 +25,29 @@ void OrganizerFrame::OnNotesChanged(wxCommandEvent&) {
 }
 
 void OrganizerFrame::UpdateSelectedRow() {
-    const long row = m_assetList->FindItem(-1, static_cast<wxUIntPtr>(selectedAssetId));
+    const long row = FindRowOfAsset(selectedAssetId);
     if (row == wxNOT_FOUND) return;
     const AssetRecord& record = assetRecords[selectedAssetPath];
     m_assetList->SetItem(row, kRating, RatingText(record.rating));
     m_assetList->SetItem(row, kNotes, record.notes);
     m_assetList->SetItem(row, kTags, record.tagsText);
+}
+
+long OrganizerFrame::FindRowOfAsset(long assetId) const {
+    // Rows stand in increasing id order, so a binary search finds the same
+    // row as a walk from the top, without touching every row of a long list.
+    long low = 0, high = m_assetList->GetItemCount() - 1;
+    while (low <= high) {
+        const long middle = low + (high - low) / 2;
+        const long id = static_cast<long>(m_assetList->GetItemData(middle));
+        if (id == assetId) return middle;
+        if (id < assetId) {
+            low = middle + 1;
+        } else {
+            high = middle - 1;
+        }
+    }
+    return wxNOT_FOUND;
 }
 
 void OrganizerFrame::OnAssetDeselected(wxListEvent& event) {

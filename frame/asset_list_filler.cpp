@@ -30,23 +30,39 @@ void AssetListFiller::AuthorListed(size_t fileCount) {
 }
 
 void AssetListFiller::AssetStarted(const ScannedAsset& asset) {
-    m_currentRow = m_list.InsertItem(m_list.GetItemCount(), wxEmptyString);
-    m_list.SetItemData(m_currentRow, asset.id);
-    m_list.SetItem(m_currentRow, kAuthor, asset.author);
-    m_list.SetItem(m_currentRow, kName, asset.name);
-    m_list.SetItem(m_currentRow, kFormats, asset.formats);
-    m_list.SetItem(m_currentRow, kRating, RatingText(asset.record.rating));
-    m_list.SetItem(m_currentRow, kTags, asset.record.tagsText);
-    m_list.SetItem(m_currentRow, kNotes, asset.record.notes);
-    m_list.SetItem(m_currentRow, kPath, asset.key);
+    WritePendingRow();
+    m_pending.present = true;
+    m_pending.id = asset.id;
+    m_pending.cells[kAuthor] = asset.author;
+    m_pending.cells[kName] = asset.name;
+    m_pending.cells[kFormats] = asset.formats;
+    m_pending.cells[kRating] = RatingText(asset.record.rating);
+    m_pending.cells[kTags] = asset.record.tagsText;
+    m_pending.cells[kNotes] = asset.record.notes;
+    m_pending.cells[kPath] = asset.key;
 }
 
 void AssetListFiller::FormatsChanged(const wxString& formats) {
-    m_list.SetItem(m_currentRow, kFormats, formats);
+    m_pending.cells[kFormats] = formats;
 }
 
 void AssetListFiller::LastAssetHidden() {
-    m_list.DeleteItem(m_currentRow);
+    m_pending.present = false;
+}
+
+void AssetListFiller::ScanFinished() {
+    WritePendingRow();
+}
+
+void AssetListFiller::WritePendingRow() {
+    if (!m_pending.present) return;
+    m_pending.present = false;
+    const long row = m_list.InsertItem(m_list.GetItemCount(), m_pending.cells[kAuthor]);
+    m_list.SetItemData(row, m_pending.id);
+    // A new row's cells are empty already.
+    for (int column = kName; column <= kPath; ++column) {
+        if (!m_pending.cells[column].empty()) m_list.SetItem(row, column, m_pending.cells[column]);
+    }
 }
 
 void AssetListFiller::Progress(int value, const wxString& key) {

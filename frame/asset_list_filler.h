@@ -19,10 +19,22 @@ class AssetListFiller : public ScanObserver {
     void FormatsChanged(const wxString& formats) override;
     void LastAssetHidden() override;
     void Progress(int value, const wxString& key) override;
+    void ScanFinished() override;
 
   private:
+    // A row is written to the list once its asset is complete and has passed
+    // the filter: a hidden asset never costs an insert and a delete, and the
+    // "Formats" cell is written once. The list is frozen meanwhile, so nobody
+    // sees the difference.
+    struct PendingRow {
+        bool present = false;
+        long id = 0;
+        wxString cells[7];
+    };
+    void WritePendingRow();
+
     wxListCtrl& m_list;
     wxProgressDialog& m_progress;
-    long m_currentRow = -1;
+    PendingRow m_pending;
     bool m_frozen = false;
 };

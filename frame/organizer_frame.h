@@ -44,6 +44,7 @@ class OrganizerFrame : public OrganizerFrameGui {
     void OnNotesChanged(wxCommandEvent& event) override;
     void OnAssetDeselected(wxListEvent& event) override;
     void UpdateSelectedRow();
+    long FindRowOfAsset(long assetId) const;
 
     // Preview
     void OnAssetSelected(wxListEvent& event) override;

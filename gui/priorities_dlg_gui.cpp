@@ -16,32 +16,16 @@ PrioritiesDlgGui::PrioritiesDlgGui(wxWindow* parent, const wxString& title, cons
     SetSizeHints(wxDefaultSize, wxDefaultSize);
     wxBoxSizer* dialogSizer = new wxBoxSizer(wxVERTICAL);
 
-    wxStaticBoxSizer* previewBox = new wxStaticBoxSizer(
-        new wxStaticBox(this, wxID_ANY,
-                        "Preview priorities (will try to preview these extensions first)",
-                        wxDefaultPosition, wxDefaultSize, 0, "groupBox"),
-        wxVERTICAL);
-    m_previewPrioritiesText = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition,
-                                             wxDefaultSize, 0, wxDefaultValidator, "text");
-    previewBox->Add(m_previewPrioritiesText, 0, wxALL | wxEXPAND, 5);
-    m_previewHintText = MakeHint(this, "Recommended order: Audio, still graphics");
-    previewBox->Add(m_previewHintText, 0, wxALL, 5);
-    dialogSizer->Add(previewBox, 0, wxEXPAND, 5);
-
-    wxStaticBoxSizer* copyBox = new wxStaticBoxSizer(
-        new wxStaticBox(this, wxID_ANY,
-                        "Drag and drop/copy priorities (will try to copy in this order of "
-                        "extensions)",
-                        wxDefaultPosition, wxDefaultSize, 0, "groupBox"),
-        wxVERTICAL);
-    m_copyPrioritiesText = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition,
-                                          wxDefaultSize, 0, wxDefaultValidator, "text");
-    copyBox->Add(m_copyPrioritiesText, 0, wxALL | wxEXPAND, 5);
-    m_copyHintText = MakeHint(this,
-                              "Recommended order: 3D models, vector graphics/animations (flash), "
-                              "audio files, graphics");
-    copyBox->Add(m_copyHintText, 0, wxALL, 5);
-    dialogSizer->Add(copyBox, 0, wxEXPAND, 5);
+    dialogSizer->Add(MakeListBox("Preview priorities (will try to preview these extensions first)",
+                                 "Recommended order: Audio, still graphics",
+                                 m_previewPrioritiesText, m_previewHintText),
+                     0, wxEXPAND, 5);
+    dialogSizer->Add(
+        MakeListBox("Drag and drop/copy priorities (will try to copy in this order of extensions)",
+                    "Recommended order: 3D models, vector graphics/animations (flash), audio "
+                    "files, graphics",
+                    m_copyPrioritiesText, m_copyHintText),
+        0, wxEXPAND, 5);
 
     m_separatorsText =
         MakeHint(this, "separators: space , ;\nDon't include the period in the extension!");
@@ -64,3 +48,16 @@ PrioritiesDlgGui::PrioritiesDlgGui(wxWindow* parent, const wxString& title, cons
 }
 
 PrioritiesDlgGui::~PrioritiesDlgGui() = default;
+
+wxStaticBoxSizer* PrioritiesDlgGui::MakeListBox(const wxString& label, const wxString& hint,
+                                                wxTextCtrl*& field, wxStaticText*& hintText) {
+    wxStaticBoxSizer* box = new wxStaticBoxSizer(
+        new wxStaticBox(this, wxID_ANY, label, wxDefaultPosition, wxDefaultSize, 0, "groupBox"),
+        wxVERTICAL);
+    field = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
+                           wxDefaultValidator, "text");
+    box->Add(field, 0, wxALL | wxEXPAND, 5);
+    hintText = MakeHint(this, hint);
+    box->Add(hintText, 0, wxALL, 5);
+    return box;
+}

@@ -23,4 +23,9 @@ class PrioritiesDlgGui : public wxDialog {
     wxStdDialogButtonSizer* m_buttonSizer;
     wxButton* m_okButton;
     wxButton* m_cancelButton;
+
+  private:
+    // A labelled box holding one list's field and its hint.
+    wxStaticBoxSizer* MakeListBox(const wxString& label, const wxString& hint, wxTextCtrl*& field,
+                                  wxStaticText*& hintText);
 };

@@ -134,3 +134,20 @@ TEST_F(AnnotationTest, AnUnreadableProjectFileLeavesTheStoreAndSaysWhy) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AnnotationTest, EditsFindTheirRowInAFilteredList) {
+    SetUpCollection();
+    TypeInto(Probe().Filter(), "obj wav");
+    WaitForScans(2);
+    ASSERT_EQ(AllRows().size(), 2u);  // crate (id 2) and laser (id 3)
+    ClickRow(1);
+    EXPECT_EQ(selectedAssetId, 3);
+    TypeInto(Probe().Tags(), "zap");
+    EXPECT_EQ(RowTexts(1)[4], "zap");
+    EXPECT_EQ(RowTexts(0)[4], "");
+    EXPECT_EQ(assetRecords["B/laser"].tagsText, "zap");
+}
+
+}  // namespace

@@ -1,0 +1,29 @@
+#include "catalogue/listed_path.h"
+
+ListedPath::ListedPath(const wxString& path) : m_path(path) {
+    const size_t slash = path.rfind('/');
+    m_fileStart = slash == wxString::npos ? 0 : slash + 1;
+    const size_t period = path.rfind('.');
+    m_extPeriod = period != wxString::npos && period > m_fileStart ? period : wxString::npos;
+}
+
+wxString ListedPath::Name() const {
+    const size_t end = m_extPeriod == wxString::npos ? m_path.size() : m_extPeriod;
+    return m_path.substr(m_fileStart, end - m_fileStart);
+}
+
+wxString ListedPath::Ext() const {
+    return m_extPeriod == wxString::npos ? wxString() : m_path.substr(m_extPeriod + 1);
+}
+
+wxString ListedPath::AssetKey() const {
+    // The folder between the first component and the file name.
+    const size_t firstSlash = m_path.find('/');
+    wxString key;
+    if (firstSlash != wxString::npos && firstSlash + 1 < m_fileStart) {
+        key = m_path.substr(firstSlash + 1, m_fileStart - firstSlash - 2);
+    }
+    key += '/';
+    key += Name();
+    return key;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <wx/string.h>
+
+// The parts of a listed path ("assets/<author>/<folders>/<file>") that the
+// scan needs, the same as wxFileName's GetName, GetExt and, after RemoveDir(0),
+// GetPath(0, wxPATH_UNIX) give for these paths, without building a wxFileName
+// per file: the listing never yields empty components, "." or "..".
+struct ListedPath {
+    explicit ListedPath(const wxString& path);
+
+    // Base name: the file name without folder and extension.
+    wxString Name() const;
+    // Extension: after the last period of the file name, not counting one
+    // at its very start; empty when there is none.
+    wxString Ext() const;
+    // assetPath for this file: its folder without the leading "assets", "/", base name.
+    wxString AssetKey() const;
+
+  private:
+    const wxString& m_path;
+    size_t m_fileStart;  // first character of the file name
+    size_t m_extPeriod;  // the period before the extension, or npos
+};
