@@ -1,7 +1,9 @@
 #include <sys/stat.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 
 #include <wx/app.h>
 #include <wx/menu.h>
@@ -261,6 +263,71 @@ TEST_F(ShellTest, HelpEntriesOpenTheMakersPagesInTheBrowser) {
     ASSERT_TRUE(opened) << ReadFile("bin/opened");
     EXPECT_EQ(ReadFile("bin/opened"), "http://" + kMakerHost.utf8_string() + "/wiki/\nhttp://" +
                                           kMakerHost.utf8_string() + "\n");
+}
+
+}  // namespace
+
+namespace {
+
+// Mounts a small file system for the working folder's files; needs root.
+class MountedFolder {
+  public:
+    MountedFolder(const std::string& path, const std::string& options) : m_path(path) {
+        MakeFolders(path);
+        m_mounted =
+            geteuid() == 0 &&
+            std::system(("mount -t tmpfs -o " + options + " tmpfs '" + path + "'").c_str()) == 0;
+    }
+    ~MountedFolder() {
+        if (m_mounted) std::system(("umount '" + m_path + "'").c_str());
+    }
+    bool Mounted() const { return m_mounted; }
+
+  private:
+    std::string m_path;
+    bool m_mounted = false;
+};
+
+TEST_F(ShellTest, AProjectFileThatIsAFolderStillLetsTheWindowClose) {
+    WriteFile("assets/A/x.png");
+    MakeFolders("project.bmkcat");
+    OpenFrame();
+    CloseFrame();
+    EXPECT_TRUE(std::filesystem::is_directory("project.bmkcat"));
+    const auto errors = m_log.Texts(wxLOG_Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("project.bmkcat"), std::string::npos) << errors[0];
+    EXPECT_TRUE(PathExists("config.cfg"));
+}
+
+TEST_F(ShellTest, AFullDiskKeepsTheOldProjectFile) {
+    MountedFolder disk("work", "size=32k");
+    if (!disk.Mounted()) GTEST_SKIP() << "mounting a small file system needs root";
+    std::filesystem::current_path("work");
+    WriteFile("project.bmkcat", "Old/asset\nkept\n5\n\n\n\n\n");
+    for (int i = 0; i < 3000; ++i) WriteFile("assets/A/sound_" + std::to_string(i) + ".wav");
+    OpenFrame();
+    CloseFrame();
+    std::filesystem::current_path("..");
+    EXPECT_TRUE(ReadFile("work/project.bmkcat") == "Old/asset\nkept\n5\n\n\n\n\n");
+    EXPECT_FALSE(m_log.Texts(wxLOG_Error).empty());
+}
+
+TEST_F(ShellTest, AReadOnlyWorkingFolderIsReportedAtClose) {
+    MakeFolders("ro/assets/A");
+    WriteFile("ro/assets/A/x.png");
+    WriteFile("ro/project.bmkcat", "Old/asset\nkept\n5\n\n\n\n\n");
+    // Read-only even for root: the folder is remounted without write access.
+    if (geteuid() != 0 || std::system("mount --bind ro ro && mount -o remount,bind,ro ro") != 0) {
+        GTEST_SKIP() << "a read-only mount needs root";
+    }
+    std::filesystem::current_path("ro");
+    OpenFrame();
+    CloseFrame();
+    std::filesystem::current_path("..");
+    std::system("umount ro");
+    EXPECT_EQ(ReadFile("ro/project.bmkcat"), "Old/asset\nkept\n5\n\n\n\n\n");
+    EXPECT_EQ(m_log.Texts(wxLOG_Error).size(), 2u);  // the project file and config.cfg
 }
 
 }  // namespace

@@ -286,3 +286,27 @@ TEST(ProjectFile, AFileThatCannotBeReadLeavesTheStoreAndIsReported) {
 }
 
 }  // namespace
+
+namespace {
+
+// Found by fuzzing: a first key that starts with U+FEFF (a file with two
+// byte-order marks) lost it on the next save and reload.
+TEST(ProjectFile, AKeyStartingWithAByteOrderMarkSurvives) {
+    TempWorkingFolder folder;
+    WriteFile("project.bmkcat", "\xEF\xBB\xBF\xEF\xBB\xBFkey\ntags\n1\nnotes\n\n\n\n");
+    AssetRecordMap loaded;
+    ASSERT_TRUE(LoadProjectFile("project.bmkcat", loaded));
+    const wxString key = wxString(wxUniChar(0xFEFF)) + "key";
+    ASSERT_EQ(loaded.count(key), 1u);
+    ASSERT_TRUE(SaveProjectFile("saved.bmkcat", loaded));
+    AssetRecordMap reloaded;
+    ASSERT_TRUE(LoadProjectFile("saved.bmkcat", reloaded));
+    EXPECT_EQ(reloaded.count(key), 1u);
+    EXPECT_EQ(reloaded[key].rating, 1);
+
+    // A file without such a key is still written without a mark.
+    ASSERT_TRUE(SaveProjectFile("plain.bmkcat", AssetRecordMap{{"a/b", AssetRecord()}}));
+    EXPECT_EQ(ReadFile("plain.bmkcat").substr(0, 3), "a/b");
+}
+
+}  // namespace

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstdlib>
+#include <string>
+
+// Sets the toolkit up once for a fuzz target and makes a private folder the
+// working folder (the program opens its files by bare names). Logging is off:
+// the inputs are meant to be bad.
+void StartFuzzing();
+
+void WriteBytes(const std::string& path, const std::string& bytes);
+std::string ReadBytes(const std::string& path);
+
+// Stops the run with a message: libFuzzer keeps the input that caused it.
+[[noreturn]] void Fail(const std::string& what);
