@@ -3,12 +3,26 @@
 #include <wx/convauto.h>
 #include <wx/textfile.h>
 
+namespace {
+// A damaged UTF-32 file decodes to values that are no characters; they could
+// not be written back as UTF-8 and would empty their line on the next save.
+void ReplaceNonCharacters(wxString& line) {
+    for (wxString::iterator c = line.begin(); c != line.end(); ++c) {
+        const wxUint32 value = static_cast<wxUint32>((*c).GetValue());
+        if (value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) *c = wxUniChar(0xFFFD);
+    }
+}
+}  // namespace
+
 bool ReadTextLines(const wxString& fileName, wxArrayString& lines) {
     wxTextFile file;
     if (!file.Open(fileName, wxConvAuto())) return false;
     lines.clear();
     lines.reserve(file.GetLineCount());
-    for (size_t i = 0; i < file.GetLineCount(); ++i) lines.push_back(file.GetLine(i));
+    for (size_t i = 0; i < file.GetLineCount(); ++i) {
+        lines.push_back(file.GetLine(i));
+        ReplaceNonCharacters(lines.back());
+    }
     return true;
 }
 

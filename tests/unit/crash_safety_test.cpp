@@ -1,5 +1,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <random>
 
@@ -33,20 +35,41 @@ TEST(CrashSafety, KilledSavesLeaveTheOldOrTheNewFile) {
     const std::string newBytes = ReadFile("reference.bmkcat");
     ASSERT_NE(oldBytes, newBytes);
 
+    // How long one save takes here, so the kills can fall anywhere inside one.
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(SaveProjectFile("timing.bmkcat", newRecords));
+    const long saveMicros =
+        std::max<long>(1000, std::chrono::duration_cast<std::chrono::microseconds>(
+                                 std::chrono::steady_clock::now() - start)
+                                 .count());
+
     std::mt19937 random(20261215);
     int sawOld = 0, sawNew = 0;
     for (int round = 0; round < 60; ++round) {
+        int saved[2];
+        ASSERT_EQ(pipe(saved), 0);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            // Saves the two contents in turn until it is killed.
-            for (int i = 0;; ++i)
+            // Saves the two contents in turn, reporting each finished save,
+            // until it is killed.
+            close(saved[0]);
+            for (int i = 0;; ++i) {
                 SaveProjectFile("project.bmkcat", i % 2 ? oldRecords : newRecords);
+                if (write(saved[1], "s", 1) != 1) _exit(1);
+            }
         }
-        usleep(random() % 300000);
+        close(saved[1]);
+        // Let zero to two saves finish, then kill somewhere in the next one.
+        char byte;
+        for (unsigned finished = random() % 3; finished > 0; --finished) {
+            ASSERT_EQ(read(saved[0], &byte, 1), 1);
+        }
+        usleep(static_cast<useconds_t>(random() % (2 * saveMicros)));
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
+        close(saved[0]);
         const std::string bytes = ReadFile("project.bmkcat");
         const bool isOld = bytes == oldBytes, isNew = bytes == newBytes;
         ASSERT_TRUE(isOld || isNew) << "round " << round << ": " << bytes.size() << " bytes";

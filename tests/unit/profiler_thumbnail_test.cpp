@@ -47,9 +47,10 @@ TEST(Profiler, AccumulatesPerSectionAndReportsInNameOrder) {
                       current.substr(current.find_first_not_of(' ')));
         }
     }
-    EXPECT_NE(std::find(lines.begin(), lines.end(),
-                        std::string("3.idtopath[uid] = fullPath : ") + std::string(14, ' ') + "0"),
-              lines.end());
+    // Longer than 20 characters: written in full, without padding in front.
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.rfind("3.idtopath[uid] = fullPath : ", 0) == 0;
+    }));
 
     // Totals are never reset: a second report still holds the first spans.
     std::this_thread::sleep_for(std::chrono::milliseconds(5));

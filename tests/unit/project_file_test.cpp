@@ -310,3 +310,22 @@ TEST(ProjectFile, AKeyStartingWithAByteOrderMarkSurvives) {
 }
 
 }  // namespace
+
+namespace {
+
+// Found by fuzzing: a UTF-32 file with values that are no characters loaded
+// a key that the next save wrote as an empty line.
+TEST(ProjectFile, ValuesThatAreNoCharactersBecomeReplacementCharacters) {
+    TempWorkingFolder folder;
+    WriteFile("project.bmkcat", std::string("\0\0\xFE\xFF\xFF\xFF\xFF\xFF\0\0\0\x41\0\0\0\n", 16));
+    AssetRecordMap loaded;
+    ASSERT_TRUE(LoadProjectFile("project.bmkcat", loaded));
+    ASSERT_EQ(loaded.size(), 1u);
+    EXPECT_EQ(loaded.begin()->first, wxString(wxUniChar(0xFFFD)) + "A");
+    ASSERT_TRUE(SaveProjectFile("saved.bmkcat", loaded));
+    EXPECT_EQ(ReadFile("saved.bmkcat"),
+              "\xEF\xBF\xBD"
+              "A\n\n0\n\n\n\n\n");
+}
+
+}  // namespace
