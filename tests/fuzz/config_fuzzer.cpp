@@ -5,6 +5,7 @@
 
 #include "fuzz_support.h"
 #include "store/settings.h"
+#include "support/temp_folder.h"
 
 namespace {
 ExtensionList WithoutTrailingEmpties(ExtensionList list) {
@@ -15,17 +16,17 @@ ExtensionList WithoutTrailingEmpties(ExtensionList list) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     StartFuzzing();
-    WriteBytes(kConfigFileName.ToStdString(),
-               std::string(reinterpret_cast<const char*>(data), size));
+    WriteFile(kConfigFileName.ToStdString(),
+              std::string(reinterpret_cast<const char*>(data), size));
     ExtensionList preview, copy;
     ReadPriorities(preview, copy);
     if (!WritePriorities(preview, copy)) Fail("write failed");
-    const std::string written = ReadBytes(kConfigFileName.ToStdString());
+    const std::string written = ReadFile(kConfigFileName.ToStdString());
     ExtensionList previewAgain, copyAgain;
     ReadPriorities(previewAgain, copyAgain);
     if (previewAgain != WithoutTrailingEmpties(preview)) Fail("preview list changed");
     if (copyAgain != WithoutTrailingEmpties(copy)) Fail("copy list changed");
     if (!WritePriorities(previewAgain, copyAgain)) Fail("second write failed");
-    if (ReadBytes(kConfigFileName.ToStdString()) != written) Fail("second write differs");
+    if (ReadFile(kConfigFileName.ToStdString()) != written) Fail("second write differs");
     return 0;
 }

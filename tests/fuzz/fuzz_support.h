@@ -8,8 +8,5 @@
 // the inputs are meant to be bad.
 void StartFuzzing();
 
-void WriteBytes(const std::string& path, const std::string& bytes);
-std::string ReadBytes(const std::string& path);
-
 // Stops the run with a message: libFuzzer keeps the input that caused it.
 [[noreturn]] void Fail(const std::string& what);

@@ -4,17 +4,18 @@
 
 #include "fuzz_support.h"
 #include "store/project_file.h"
+#include "support/temp_folder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     StartFuzzing();
-    WriteBytes("input.bmkcat", std::string(reinterpret_cast<const char*>(data), size));
+    WriteFile("input.bmkcat", std::string(reinterpret_cast<const char*>(data), size));
     AssetRecordMap loaded;
     if (!LoadProjectFile("input.bmkcat", loaded)) return 0;
     if (!SaveProjectFile("first.bmkcat", loaded)) Fail("first save failed");
     AssetRecordMap reloaded;
     if (!LoadProjectFile("first.bmkcat", reloaded)) Fail("reload failed");
     if (!SaveProjectFile("second.bmkcat", reloaded)) Fail("second save failed");
-    if (ReadBytes("first.bmkcat") != ReadBytes("second.bmkcat")) Fail("saves differ");
+    if (ReadFile("first.bmkcat") != ReadFile("second.bmkcat")) Fail("saves differ");
     if (loaded.size() != reloaded.size()) Fail("record count changed");
     for (const auto& [key, record] : loaded) {
         const auto found = reloaded.find(key);

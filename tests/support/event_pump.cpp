@@ -1,6 +1,7 @@
 #include "support/event_pump.h"
 
 #include <chrono>
+#include <cstdlib>
 
 #include <wx/evtloop.h>
 
@@ -13,6 +14,19 @@ void PumpOnce() {
 }
 }  // namespace
 
+namespace {
+// Under valgrind everything takes many times longer; BRINDLEMARK_TEST_TIME_SCALE
+// stretches every wait of the tests by that factor.
+int TimeScale() {
+    static const int scale = [] {
+        const char* text = std::getenv("BRINDLEMARK_TEST_TIME_SCALE");
+        const int value = text != nullptr ? std::atoi(text) : 1;
+        return value > 0 ? value : 1;
+    }();
+    return scale;
+}
+}  // namespace
+
 long long NowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
@@ -20,7 +34,7 @@ long long NowMs() {
 }
 
 bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {
-    const long long deadline = NowMs() + timeoutMs;
+    const long long deadline = NowMs() + static_cast<long long>(timeoutMs) * TimeScale();
     while (!done()) {
         if (NowMs() > deadline) return false;
         PumpOnce();
@@ -29,6 +43,6 @@ bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {
 }
 
 void PumpFor(int ms) {
-    const long long deadline = NowMs() + ms;
+    const long long deadline = NowMs() + static_cast<long long>(ms) * TimeScale();
     while (NowMs() < deadline) PumpOnce();
 }

@@ -1,3 +1,5 @@
+#include <cstdlib>
+
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/image.h>
@@ -30,6 +32,7 @@ int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     // Listing the tests needs no display.
     if (testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
-    InstallWatchdog(60);
+    const char* scale = std::getenv("BRINDLEMARK_TEST_TIME_SCALE");
+    InstallWatchdog(60 * (scale != nullptr && std::atoi(scale) > 0 ? std::atoi(scale) : 1));
     return wxEntry(argc, argv);
 }
