@@ -8,13 +8,17 @@
 #include "store/project_file.h"
 #include "store/settings.h"
 
-wxBEGIN_EVENT_TABLE(OrganizerFrame, OrganizerFrameGui) EVT_TIMER(wxID_ANY, OrganizerFrame::OnTimer)
-    EVT_ACTIVATE(OrganizerFrame::OnActivate) wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(OrganizerFrame, OrganizerFrameGui)
+    EVT_TIMER(wxID_ANY, OrganizerFrame::OnTimer)
+    EVT_ACTIVATE(OrganizerFrame::OnActivate)
+wxEND_EVENT_TABLE()
 
-        namespace {
-    constexpr int kFilterDelayMs = 1000;
-    constexpr int kFirstRefreshDelayMs = 100;
+namespace {
+constexpr int kFilterDelayMs = 1000;
+constexpr int kFirstRefreshDelayMs = 100;
 }  // namespace
+// clang-format on
 
 OrganizerFrame::OrganizerFrame()
     : OrganizerFrameGui(nullptr, wxID_ANY, "Brindlemark", wxDefaultPosition, wxSize(636, 671),
