@@ -15,7 +15,6 @@
 #include <vector>
 
 #include <wx/app.h>
-#include <wx/evtloop.h>
 #include <wx/image.h>
 #include <wx/log.h>
 
@@ -293,10 +292,10 @@ class BenchApplication : public wxApp {
         return true;
     }
     int OnRun() override {
-        wxGUIEventLoop loop;
-        wxEventLoopActivator activate(&loop);
-        RunBenchmark(m_options);
-        return 0;
+        return RunWithActiveEventLoop([this] {
+            RunBenchmark(m_options);
+            return 0;
+        });
     }
 
   private:

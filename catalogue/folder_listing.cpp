@@ -51,30 +51,28 @@ bool DecodeName(const char* bytes, wxString& name) {
     return back.data() != nullptr && std::strcmp(back.data(), bytes) == 0;
 }
 
-// Whether a decoded name can be listed; warns when it cannot.
-bool AcceptName(const char* bytes, const std::string& path, wxString& name) {
+// Whether the name of entry `bytes` in `folder` can be listed; warns when it
+// cannot. The entry's path is only put together for the warning.
+bool AcceptName(const std::string& folder, const char* bytes, wxString& name) {
+    const char* reason = nullptr;
     if (!DecodeName(bytes, name)) {
-        wxLogWarning("'%s' is left out of the catalogue because its name is not valid text.",
-                     DisplayName(path));
-        return false;
+        reason = "its name is not valid text";
+    } else if (name.find_first_of("\r\n") != wxString::npos) {
+        reason = "its name holds a line break";
     }
-    if (name.find_first_of("\r\n") != wxString::npos) {
-        wxLogWarning("'%s' is left out of the catalogue because its name holds a line break.",
-                     DisplayName(path));
-        return false;
-    }
-    return true;
+    if (reason == nullptr) return true;
+    wxLogWarning("'%s' is left out of the catalogue because %s.", DisplayName(folder + '/' + bytes),
+                 reason);
+    return false;
 }
 
-enum class EntryKind { kFile, kFolder, kNone };
-
-EntryKind KindOf(const dirent* entry, const std::string& path) {
-    if (entry->d_type == DT_DIR) return EntryKind::kFolder;
-    if (entry->d_type == DT_REG) return EntryKind::kFile;
+// Whether the entry is a folder. The entry type usually says; links and file
+// systems without types need a stat, which follows links.
+bool IsFolder(const dirent* entry, const std::string& folder) {
+    if (entry->d_type == DT_DIR) return true;
+    if (entry->d_type == DT_REG) return false;
     struct stat info;
-    if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return EntryKind::kFolder;
-    // Like the toolkit's listing: whatever is not a folder counts as a file.
-    return EntryKind::kFile;
+    return stat((folder + '/' + entry->d_name).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 class FileLister {
@@ -104,11 +102,11 @@ class FileLister {
         std::vector<std::pair<std::string, wxString>> subFolders;
         while (const dirent* entry = readdir(folder)) {
             if (IsHidden(entry->d_name)) continue;
-            const std::string entryPath = path + '/' + entry->d_name;
             wxString name;
-            if (!AcceptName(entry->d_name, entryPath, name)) continue;
-            if (KindOf(entry, entryPath) == EntryKind::kFolder) {
-                subFolders.emplace_back(entryPath, text + '/' + name);
+            if (!AcceptName(path, entry->d_name, name)) continue;
+            // Like the toolkit's listing: whatever is not a folder counts as a file.
+            if (IsFolder(entry, path)) {
+                subFolders.emplace_back(path + '/' + entry->d_name, text + '/' + name);
             } else {
                 m_files.push_back(text + '/' + name);
             }
@@ -141,10 +139,9 @@ bool ListAuthors(wxArrayString& authors) {
     if (folder == nullptr) return false;
     while (const dirent* entry = readdir(folder)) {
         if (IsHidden(entry->d_name)) continue;
-        const std::string entryPath = root + '/' + entry->d_name;
-        if (KindOf(entry, entryPath) != EntryKind::kFolder) continue;
+        if (!IsFolder(entry, root)) continue;
         wxString name;
-        if (AcceptName(entry->d_name, entryPath, name)) authors.push_back(name);
+        if (AcceptName(root, entry->d_name, name)) authors.push_back(name);
     }
     closedir(folder);
     authors.Sort();

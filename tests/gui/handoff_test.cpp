@@ -68,19 +68,12 @@ class HandoffTest : public FrameTest {
         m_lastMenu = nullptr;
         const int before = m_menusOpened;
         if (row < 0) {
-            ClickBelowLastRowWith(wxMOUSE_BTN_RIGHT);
+            ClickBelowLastRow(wxMOUSE_BTN_RIGHT);
         } else {
             ClickRow(row, wxMOUSE_BTN_RIGHT);
         }
         PumpFor(400);
         return m_menusOpened - before;
-    }
-
-    void ClickBelowLastRowWith(int button) {
-        Probe().MainSplitter()->SetSashPosition(450);
-        PumpFor(100);
-        wxListCtrl* list = Probe().List();
-        ClickAt(list, wxPoint(list->GetClientSize().x / 2, list->GetClientSize().y - 4), button);
     }
 
     bool m_watchingMenus = false;

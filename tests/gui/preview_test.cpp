@@ -11,6 +11,12 @@ class PreviewTest : public FrameTest {
     void ClickButton(wxButton* button) {
         ClickAt(button, wxPoint(button->GetClientSize().x / 2, button->GetClientSize().y / 2));
     }
+    // Row 0 a sound, row 1 a picture.
+    void OpenSoundAndPicture() {
+        WriteWav("assets/A/beep.wav", 4.0);
+        WritePng("assets/B/picture.png", 64, 64);
+        OpenFrame();
+    }
     // Playback is real when the position moves on.
     void ExpectPlaying() {
         ASSERT_TRUE(PumpUntil([this] { return Playing(); }, 5000)) << "the sound did not start";
@@ -47,9 +53,7 @@ TEST_F(PreviewTest, ImagesShowScaledAndAtFullSize) {
 }
 
 TEST_F(PreviewTest, SoundsPlayByThemselvesAndStop) {
-    WriteWav("assets/A/beep.wav", 4.0);
-    WritePng("assets/B/picture.png", 64, 64);
-    OpenFrame();
+    OpenSoundAndPicture();
     ASSERT_NE(Media(), nullptr);
     ClickRow(0);
     EXPECT_FALSE(Probe().ThumbBitmap()->GetBitmap().IsOk());
@@ -85,9 +89,7 @@ TEST_F(PreviewTest, ModelsShowTheSoundPictureAndPlayNothing) {
 }
 
 TEST_F(PreviewTest, ALateLoadNotificationAfterMovingOnStaysSilent) {
-    WriteWav("assets/A/beep.wav", 4.0);
-    WritePng("assets/B/picture.png", 64, 64);
-    OpenFrame();
+    OpenSoundAndPicture();
     ASSERT_NE(Media(), nullptr);
     // Both selections happen before the back end reports the sound loaded.
     wxListCtrl* list = Probe().List();

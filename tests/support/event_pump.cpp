@@ -14,10 +14,7 @@ void PumpOnce() {
 }
 }  // namespace
 
-namespace {
-// Under valgrind everything takes many times longer; BRINDLEMARK_TEST_TIME_SCALE
-// stretches every wait of the tests by that factor.
-int TimeScale() {
+int TestTimeScale() {
     static const int scale = [] {
         const char* text = std::getenv("BRINDLEMARK_TEST_TIME_SCALE");
         const int value = text != nullptr ? std::atoi(text) : 1;
@@ -25,7 +22,12 @@ int TimeScale() {
     }();
     return scale;
 }
-}  // namespace
+
+int RunWithActiveEventLoop(const std::function<int()>& body) {
+    wxGUIEventLoop loop;
+    wxEventLoopActivator activate(&loop);
+    return body();
+}
 
 long long NowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -34,7 +36,7 @@ long long NowMs() {
 }
 
 bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {
-    const long long deadline = NowMs() + static_cast<long long>(timeoutMs) * TimeScale();
+    const long long deadline = NowMs() + static_cast<long long>(timeoutMs) * TestTimeScale();
     while (!done()) {
         if (NowMs() > deadline) return false;
         PumpOnce();
@@ -43,6 +45,6 @@ bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {
 }
 
 void PumpFor(int ms) {
-    const long long deadline = NowMs() + static_cast<long long>(ms) * TimeScale();
+    const long long deadline = NowMs() + static_cast<long long>(ms) * TestTimeScale();
     while (NowMs() < deadline) PumpOnce();
 }

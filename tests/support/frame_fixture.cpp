@@ -75,13 +75,13 @@ void FrameTest::ClickRow(long row, int button) {
     ClickAt(list, wxPoint(rect.x + 20, rect.y + rect.height / 2), button);
 }
 
-void FrameTest::ClickBelowLastRow() {
+void FrameTest::ClickBelowLastRow(int button) {
     // Room below the rows, as a user makes it by dragging the sash down.
     Probe().MainSplitter()->SetSashPosition(450);
     PumpFor(100);
     wxListCtrl* list = Probe().List();
     const wxSize size = list->GetClientSize();
-    ClickAt(list, wxPoint(size.x / 2, size.y - 4));
+    ClickAt(list, wxPoint(size.x / 2, size.y - 4), button);
     Probe().MainSplitter()->SetSashPosition(125);
     PumpFor(100);
 }

@@ -52,7 +52,7 @@ class FrameTest : public testing::Test {
     // User actions, through the real input path (X test events).
     void ClickAt(wxWindow* window, const wxPoint& clientPoint, int button = wxMOUSE_BTN_LEFT);
     void ClickRow(long row, int button = wxMOUSE_BTN_LEFT);
-    void ClickBelowLastRow();
+    void ClickBelowLastRow(int button = wxMOUSE_BTN_LEFT);
     // Clicks into the field and types `text`; with `replace` the old text is
     // selected first (Ctrl+A) so the typing replaces it.
     void TypeInto(wxTextCtrl* field, const std::string& text, bool replace = false);

@@ -1,9 +1,7 @@
-#include <cstdlib>
-
 #include <wx/app.h>
-#include <wx/evtloop.h>
 #include <wx/image.h>
 
+#include "support/event_pump.h"
 #include "support/test_main_common.h"
 
 namespace {
@@ -19,9 +17,7 @@ class TestApplication : public wxApp {
     // The tests turn the loop themselves (see event_pump.h), so no event
     // source is busy dispatching the test code while they do.
     int OnRun() override {
-        wxGUIEventLoop loop;
-        wxEventLoopActivator activate(&loop);
-        return RUN_ALL_TESTS();
+        return RunWithActiveEventLoop([] { return RUN_ALL_TESTS(); });
     }
 };
 }  // namespace
@@ -32,7 +28,6 @@ int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     // Listing the tests needs no display.
     if (testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
-    const char* scale = std::getenv("BRINDLEMARK_TEST_TIME_SCALE");
-    InstallWatchdog(60 * (scale != nullptr && std::atoi(scale) > 0 ? std::atoi(scale) : 1));
+    InstallWatchdog(60 * TestTimeScale());
     return wxEntry(argc, argv);
 }
