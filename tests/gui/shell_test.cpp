@@ -250,17 +250,23 @@ TEST_F(ShellTest, HelpEntriesOpenTheMakersPagesInTheBrowser) {
     const char* oldPath = getenv("PATH");
     const std::string savedPath = oldPath ? oldPath : "";
     setenv("PATH", (bin + ":" + savedPath).c_str(), 1);
+    // The browser starts asynchronously, so each entry waits for its own line;
+    // otherwise the two launches may finish in either order.
+    const auto linesOpened = [](long count) {
+        return PumpUntil(
+            [count] {
+                const std::string lines = ReadFile("bin/opened");
+                return std::count(lines.begin(), lines.end(), '\n') == count;
+            },
+            5000);
+    };
     OpenFrame();
     ChooseMenu("Help", "Help Wiki");
+    const bool wikiOpened = linesOpened(1);
     ChooseMenu("Help", "Visit " + kMakerHost);
-    const bool opened = PumpUntil(
-        [] {
-            const std::string lines = ReadFile("bin/opened");
-            return std::count(lines.begin(), lines.end(), '\n') == 2;
-        },
-        5000);
+    const bool siteOpened = linesOpened(2);
     setenv("PATH", savedPath.c_str(), 1);
-    ASSERT_TRUE(opened) << ReadFile("bin/opened");
+    ASSERT_TRUE(wikiOpened && siteOpened) << ReadFile("bin/opened");
     EXPECT_EQ(ReadFile("bin/opened"), "http://" + kMakerHost.utf8_string() + "/wiki/\nhttp://" +
                                           kMakerHost.utf8_string() + "\n");
 }
