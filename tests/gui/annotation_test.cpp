@@ -1,8 +1,6 @@
 #include <unistd.h>
 #include <cstdio>
 
-#include <wx/app.h>
-
 #include "catalogue/catalogue.h"
 #include "store/asset_record.h"
 #include "support/frame_fixture.h"
@@ -54,10 +52,11 @@ TEST_F(AnnotationTest, TypingGoesIntoTheRecordAndTheRowAtOnce) {
     SetUpCollection();
     ClickRow(1);
     std::vector<std::string> cellsSeen;
+    // This handler runs before the frame's (bound later, called first), so at
+    // each keystroke it sees the cell as the previous keystroke left it.
     Probe().Tags()->Bind(wxEVT_TEXT, [&](wxCommandEvent& event) {
         event.Skip();
-        // Runs before the frame's handler (bound later, called first); look afterwards.
-        wxTheApp->CallAfter([&] { cellsSeen.push_back(RowTexts(1)[4]); });
+        cellsSeen.push_back(RowTexts(1)[4]);
     });
     TypeInto(Probe().Tags(), "a, b");
     const AssetRecord& crate = assetRecords["A/crate"];
@@ -65,7 +64,7 @@ TEST_F(AnnotationTest, TypingGoesIntoTheRecordAndTheRowAtOnce) {
     EXPECT_EQ(std::vector<wxString>(crate.tags.begin(), crate.tags.end()),
               (std::vector<wxString>{"", "a", "b"}));
     EXPECT_EQ(RowTexts(1)[4], "a, b");
-    EXPECT_EQ(cellsSeen, (std::vector<std::string>{"a", "a,", "a, ", "a, b"}));
+    EXPECT_EQ(cellsSeen, (std::vector<std::string>{"", "a", "a,", "a, "}));
 
     TypeInto(Probe().Tags(), "Wood", true);
     EXPECT_EQ(Probe().Tags()->GetValue(), "Wood");
