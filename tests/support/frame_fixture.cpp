@@ -46,6 +46,14 @@ ObservedFrame* FrameTest::OpenFrame() {
     ObservedFrame* frame = m_frame;
     EXPECT_TRUE(PumpUntil([frame] { return frame->scansFinished >= 1; }, 10000))
         << "the first scan did not run";
+    // Tests start from the window a user first sees: the splitters' first idle
+    // event on screen, which a busy machine may deliver only after the scan,
+    // has set the sashes. Tests of the layout assert the positions.
+    PumpUntil([this] {
+        return Probe().MainSplitter()->GetSashPosition() == 125 &&
+               Probe().DetailSplitter()->GetSashPosition() == 257 &&
+               Probe().PreviewSplitter()->GetSashPosition() == 200;
+    });
     PumpFor(50);
     return m_frame;
 }

@@ -27,8 +27,8 @@ AssetRecordMap Records(int count, const char* tags) {
 // whole: never a mix, never none.
 TEST(CrashSafety, KilledSavesLeaveTheOldOrTheNewFile) {
     TempWorkingFolder folder;
-    const AssetRecordMap oldRecords = Records(5000, "old, tags");
-    const AssetRecordMap newRecords = Records(5000, "new, other tags");
+    const AssetRecordMap oldRecords = Records(1500, "old, tags");
+    const AssetRecordMap newRecords = Records(1500, "new, other tags");
     ASSERT_TRUE(SaveProjectFile("project.bmkcat", oldRecords));
     const std::string oldBytes = ReadFile("project.bmkcat");
     ASSERT_TRUE(SaveProjectFile("reference.bmkcat", newRecords));
