@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -25,6 +24,7 @@
 #include "support/event_pump.h"
 #include "support/frame_probe.h"
 #include "support/media_files.h"
+#include "support/profiler_line.h"
 
 namespace {
 
@@ -60,11 +60,11 @@ class ReportCapture : public wxLog {
 
   protected:
     void DoLogRecord(wxLogLevel level, const wxString& message, const wxLogRecordInfo&) override {
-        static const std::regex line("^ *(.+) : +(-?[0-9]+)$");
-        std::smatch match;
         const std::string text = message.utf8_string();
-        if (level == wxLOG_Debug && std::regex_match(text, match, line)) {
-            totals[match[1]] = std::stod(match[2]);
+        std::string section;
+        long long total = 0;
+        if (level == wxLOG_Debug && ParseProfilerLine(text, section, total)) {
+            totals[section] = static_cast<double>(total);
         } else if (level <= wxLOG_Warning) {
             std::fprintf(stderr, "log: %s\n", text.c_str());
         }

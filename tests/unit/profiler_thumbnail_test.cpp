@@ -1,5 +1,4 @@
 #include <chrono>
-#include <regex>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -7,14 +6,15 @@
 #include "catalogue/profiler.h"
 #include "catalogue/thumbnail_fit.h"
 #include "support/log_capture.h"
+#include "support/profiler_line.h"
 
 namespace {
 
 long long TotalOf(const std::vector<std::string>& lines, const std::string& name) {
-    const std::regex line("^ *(.+) : +(-?[0-9]+)$");
     for (const std::string& text : lines) {
-        std::smatch match;
-        if (std::regex_match(text, match, line) && match[1] == name) return std::stoll(match[2]);
+        std::string section;
+        long long total = 0;
+        if (ParseProfilerLine(text, section, total) && section == name) return total;
     }
     return -1;
 }
