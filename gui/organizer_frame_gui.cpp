@@ -7,10 +7,6 @@
 const wxString kMakerHost = "brindlemark.example";
 
 namespace {
-constexpr int kMainSash = 125;
-constexpr int kDetailSash = 257;
-constexpr int kPreviewSash = 200;
-
 // Gives `window` its sizer, lays it out and fits the sizer to it.
 void SetAndFit(wxWindow* window, wxSizer* sizer) {
     window->SetSizer(sizer);

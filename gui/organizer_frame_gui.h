@@ -15,6 +15,11 @@
 // The maker's web site, shown in the Help menu and the credit line.
 extern const wxString kMakerHost;
 
+// Where the splitters' sashes stand when the window first shows.
+constexpr int kMainSash = 125;
+constexpr int kDetailSash = 257;
+constexpr int kPreviewSash = 200;
+
 // The main window's layout: builds the window tree and the menus and connects
 // every control and menu event to a virtual handler that only skips the event.
 // OrganizerFrame overrides the handlers it needs.

@@ -49,11 +49,11 @@ ObservedFrame* FrameTest::OpenFrame() {
     // Tests start from the window a user first sees: the splitters' first idle
     // event on screen, which a busy machine may deliver only after the scan,
     // has set the sashes. Tests of the layout assert the positions.
-    PumpUntil([this] {
-        return Probe().MainSplitter()->GetSashPosition() == 125 &&
-               Probe().DetailSplitter()->GetSashPosition() == 257 &&
-               Probe().PreviewSplitter()->GetSashPosition() == 200;
-    });
+    EXPECT_TRUE(PumpUntil([this] {
+        return Probe().MainSplitter()->GetSashPosition() == kMainSash &&
+               Probe().DetailSplitter()->GetSashPosition() == kDetailSash &&
+               Probe().PreviewSplitter()->GetSashPosition() == kPreviewSash;
+    })) << "the sashes were not set";
     PumpFor(50);
     return m_frame;
 }
@@ -90,7 +90,7 @@ void FrameTest::ClickBelowLastRow(int button) {
     wxListCtrl* list = Probe().List();
     const wxSize size = list->GetClientSize();
     ClickAt(list, wxPoint(size.x / 2, size.y - 4), button);
-    Probe().MainSplitter()->SetSashPosition(125);
+    Probe().MainSplitter()->SetSashPosition(kMainSash);
     PumpFor(100);
 }
 
