@@ -1,6 +1,6 @@
 #include "support/profiler_line.h"
 
-#include <cctype>
+#include <charconv>
 
 bool ParseProfilerLine(const std::string& text, std::string& name, long long& total) {
     const std::string separator = " : ";
@@ -8,17 +8,14 @@ bool ParseProfilerLine(const std::string& text, std::string& name, long long& to
     if (at == std::string::npos) return false;
     const size_t nameStart = text.find_first_not_of(' ');
     if (nameStart >= at) return false;
-    size_t digits = text.find_first_not_of(' ', at + separator.size());
-    if (digits == std::string::npos) return false;
-    const bool negative = text[digits] == '-';
-    if (negative) ++digits;
-    if (digits == text.size()) return false;
+    const size_t number = text.find_first_not_of(' ', at + separator.size());
+    if (number == std::string::npos) return false;
+    // The whole rest must be one integer, an optional minus sign and digits.
+    const char* end = text.data() + text.size();
     long long value = 0;
-    for (size_t i = digits; i < text.size(); ++i) {
-        if (!std::isdigit(static_cast<unsigned char>(text[i]))) return false;
-        value = value * 10 + (text[i] - '0');
-    }
+    const auto [stop, error] = std::from_chars(text.data() + number, end, value);
+    if (error != std::errc() || stop != end) return false;
     name = text.substr(nameStart, at - nameStart);
-    total = negative ? -value : value;
+    total = value;
     return true;
 }
