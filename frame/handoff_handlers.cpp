@@ -8,6 +8,7 @@
 #include <wx/menu.h>
 
 #include "catalogue/file_choice.h"
+#include "frame/nested_loop_guard.h"
 #include "frame/organizer_frame.h"
 #include "store/settings.h"
 
@@ -20,6 +21,7 @@ void OrganizerFrame::OnAssetRightClick(wxListEvent& event) {
     menu.Append(wxID_ANY, "Copy full path to clipboard", wxEmptyString, wxITEM_NORMAL);
     menu.Connect(wxID_ANY, wxID_ANY, wxEVT_COMMAND_MENU_SELECTED,
                  wxCommandEventHandler(OrganizerFrame::OnAssetPopupClick), nullptr, this);
+    NestedLoopGuard guard;
     PopupMenu(&menu);
 }
 
@@ -43,5 +45,6 @@ void OrganizerFrame::OnAssetBeginDrag(wxListEvent& event) {
     data.AddFile(wxFileName(path).GetAbsolutePath());
     wxDropSource source(m_assetList);
     source.SetData(data);
+    NestedLoopGuard guard;
     source.DoDragDrop(wxDrag_CopyOnly);
 }

@@ -1,8 +1,10 @@
 #include "frame/organizer_frame.h"
 
+#include <wx/log.h>
 #include <wx/utils.h>
 
 #include "catalogue/filter.h"
+#include "frame/nested_loop_guard.h"
 #include "resources/resources.h"
 #include "store/asset_record.h"
 #include "store/project_file.h"
@@ -12,6 +14,7 @@
 wxBEGIN_EVENT_TABLE(OrganizerFrame, OrganizerFrameGui)
     EVT_TIMER(wxID_ANY, OrganizerFrame::OnTimer)
     EVT_ACTIVATE(OrganizerFrame::OnActivate)
+    EVT_IDLE(OrganizerFrame::OnIdle)
 wxEND_EVENT_TABLE()
 
 namespace {
@@ -34,7 +37,7 @@ OrganizerFrame::OrganizerFrame()
     }
 
     const wxString backendName = ReadMediaBackendName();
-    ReadPriorities(previewPriorities, copyPriorities);
+    m_configUnreadable = !ReadPriorities(previewPriorities, copyPriorities);
     m_prioritiesDlg = new PrioritiesDlgGui(this, "File extension priorities", wxSize(474, 246));
     CreatePreviewControls(ResolveMediaBackend(backendName));
 
@@ -69,11 +72,31 @@ void OrganizerFrame::CreatePreviewControls(const wxString& mediaBackendName) {
 }
 
 void OrganizerFrame::OnTimer(wxTimerEvent& event) {
-    if (m_scanning) {
+    if (m_closing) return;
+    if (InsideNestedLoop()) {
         m_heldTimerIds.insert(event.GetId());
         return;
     }
     HandleTimerExpiry(event.GetId());
+}
+
+void OrganizerFrame::OnIdle(wxIdleEvent& event) {
+    event.Skip();
+    if (m_heldTimerIds.empty() || InsideNestedLoop() || m_closing) return;
+    // From the event queue rather than inside idle handling; whatever began
+    // meanwhile (another dialog, the close) is asked about again there.
+    std::set<int> held;
+    held.swap(m_heldTimerIds);
+    CallAfter([this, held] {
+        for (int timerId : held) {
+            if (m_closing) return;
+            if (InsideNestedLoop()) {
+                m_heldTimerIds.insert(timerId);
+            } else {
+                HandleTimerExpiry(timerId);
+            }
+        }
+    });
 }
 
 void OrganizerFrame::HandleTimerExpiry(int timerId) {
@@ -99,11 +122,20 @@ void OrganizerFrame::OnFilterChanged(wxCommandEvent&) {
 
 void OrganizerFrame::OnClose(wxCloseEvent& event) {
     // No rescan may start on a window that is going away.
+    m_closing = true;
+    m_heldTimerIds.clear();
     m_filterTimer.Stop();
     m_refreshTimer.Stop();
     wxCommandEvent blank;
     OnForceSave(blank);
-    WritePriorities(previewPriorities, copyPriorities);
+    if (m_configUnreadable) {
+        wxLogWarning(
+            "'%s' could not be read at start-up, so it was left as it is; the priorities "
+            "of this session were not saved.",
+            kConfigFileName);
+    } else {
+        WritePriorities(previewPriorities, copyPriorities);
+    }
     if (m_mediaCtrl != nullptr) {
         delete m_mediaCtrl;
         m_mediaCtrl = nullptr;
@@ -130,7 +162,12 @@ void OrganizerFrame::OnConfigurePriorities(wxCommandEvent&) {
     m_prioritiesDlg->m_previewPrioritiesText->SetValue(text);
     JoinTokens(copyPriorities, text, " ");
     m_prioritiesDlg->m_copyPrioritiesText->SetValue(text);
-    if (m_prioritiesDlg->ShowModal() != wxID_OK) return;
+    int answer;
+    {
+        NestedLoopGuard guard;
+        answer = m_prioritiesDlg->ShowModal();
+    }
+    if (answer != wxID_OK) return;
     SplitTokens(m_prioritiesDlg->m_previewPrioritiesText->GetValue(), kTokenSeparators,
                 previewPriorities);
     SplitTokens(m_prioritiesDlg->m_copyPrioritiesText->GetValue(), kTokenSeparators,

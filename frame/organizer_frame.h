@@ -33,6 +33,7 @@ class OrganizerFrame : public OrganizerFrameGui {
     void OnLoad(wxCommandEvent& event) override;
     void OnTimer(wxTimerEvent& event);
     void OnActivate(wxActivateEvent& event);
+    void OnIdle(wxIdleEvent& event);
 
     // Scan and filter
     void OnRefreshAssets(wxCommandEvent& event) override;
@@ -72,10 +73,13 @@ class OrganizerFrame : public OrganizerFrameGui {
     void ShowImagePreview(const wxBitmap& bitmap);
     void ShowSoundPreview(const wxString& path);
 
-    // The progress dialog's updates let timers fire; their expiries wait
-    // until the scan has finished.
-    bool m_scanning = false;
+    // Timers fire inside nested event loops too (the scan's progress dialog,
+    // the priorities dialog, the row menu, a drag); their expiries wait until
+    // the last of those has ended, and none runs once the window is closing.
     std::set<int> m_heldTimerIds;
+    bool m_closing = false;
+    // An existing "config.cfg" that could not be read is never overwritten.
+    bool m_configUnreadable = false;
     // A late "loaded" notification for a sound the user has moved away from stays silent.
     bool m_previewIsSound = false;
 

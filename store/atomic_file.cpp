@@ -1,6 +1,8 @@
 #include "store/atomic_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
@@ -51,6 +53,59 @@ bool WriteAll(int fd, const std::string& bytes) {
     return true;
 }
 
+// Temporary files are the target's name plus this and six random characters.
+// A writer holds a lock on its temporary file until the rename is done, so a
+// file of that name that nobody holds a lock on was left by a killed writer.
+const char kTemporaryInfix[] = ".saving-";
+constexpr size_t kRandomLength = 6;
+
+std::string BaseNameOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool SameFile(int fd, const std::string& name) {
+    struct stat opened, named;
+    return fstat(fd, &opened) == 0 && stat(name.c_str(), &named) == 0 &&
+           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+// Creates and locks a new temporary file for `target`; -1 when it cannot.
+int CreateTemporaryFile(const std::string& target, std::string& tempName) {
+    for (;;) {
+        tempName = target + kTemporaryInfix + std::string(kRandomLength, 'X');
+        const int fd = mkostemp(&tempName[0], O_CLOEXEC);
+        if (fd < 0) return -1;
+        // A cleaner may have taken the new file for a stale one in the moment
+        // before the lock; then it is gone and another one is made.
+        if (flock(fd, LOCK_EX) == 0 && SameFile(fd, tempName)) return fd;
+        close(fd);
+    }
+}
+
+// Removes the temporary files of `target` that a killed writer left behind.
+void RemoveStaleTemporaryFiles(const std::string& target) {
+    const std::string folder = FolderOf(target);
+    const std::string prefix = BaseNameOf(target) + kTemporaryInfix;
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr) return;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.size() != prefix.size() + kRandomLength || name.compare(0, prefix.size(), prefix))
+            continue;
+        const std::string path = folder + "/" + name;
+        const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) continue;
+        struct stat info;
+        if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            SameFile(fd, path)) {
+            unlink(path.c_str());
+        }
+        close(fd);
+    }
+    closedir(dir);
+}
+
 mode_t NewFileMode(const std::string& target) {
     struct stat info;
     if (stat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode)) return info.st_mode & 07777;
@@ -64,14 +119,16 @@ mode_t NewFileMode(const std::string& target) {
 bool WriteFileAtomically(const wxString& fileName, const std::string& bytes) {
     const std::string target = ResolveTarget(std::string(fileName.fn_str()));
     const std::string folder = FolderOf(target);
-    std::string tempName = target + ".XXXXXX";
-
-    const int fd = mkstemp(&tempName[0]);
+    std::string tempName;
+    const int fd = CreateTemporaryFile(target, tempName);
     if (fd < 0) {
         wxLogSysError("can't create temporary file for '%s'", fileName);
         return false;
     }
-    bool ok = fchmod(fd, NewFileMode(target)) == 0 && WriteAll(fd, bytes) && fsync(fd) == 0;
+    // A second descriptor keeps the lock after the written one is closed.
+    const int lockFd = dup(fd);
+    bool ok = lockFd >= 0 && fchmod(fd, NewFileMode(target)) == 0 && WriteAll(fd, bytes) &&
+              fsync(fd) == 0;
     int savedErrno = errno;
     if (close(fd) != 0 && ok) {
         ok = false;
@@ -81,8 +138,9 @@ bool WriteFileAtomically(const wxString& fileName, const std::string& bytes) {
         ok = false;
         savedErrno = errno;
     }
+    if (!ok) unlink(tempName.c_str());
+    if (lockFd >= 0) close(lockFd);
     if (!ok) {
-        unlink(tempName.c_str());
         errno = savedErrno;
         wxLogSysError("can't write file '%s'", fileName);
         return false;
@@ -93,5 +151,6 @@ bool WriteFileAtomically(const wxString& fileName, const std::string& bytes) {
         fsync(folderFd);
         close(folderFd);
     }
+    RemoveStaleTemporaryFiles(target);
     return true;
 }

@@ -8,7 +8,8 @@
 // always either the old or the new content, even after a crash or power cut:
 // the bytes go to a temporary file in the same folder, are flushed to disk and
 // then renamed over the old file in one step. A symbolic link is followed, so
-// its target gets the new content and the link stays a link.
+// its target gets the new content and the link stays a link. A successful
+// write also removes the temporary files that killed writers left beside it.
 // On failure the old file is left as it was, the reason is logged as an error
 // and false is returned.
 bool WriteFileAtomically(const wxString& fileName, const std::string& bytes);

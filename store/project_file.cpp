@@ -72,10 +72,13 @@ bool SaveProjectFile(const wxString& fileName, const AssetRecordMap& records) {
     return WriteFileAtomically(fileName, EncodeTextLines(ProjectFileLines(records)));
 }
 
-bool LoadProjectFile(const wxString& fileName, AssetRecordMap& records) {
-    if (!wxFileExists(fileName)) return true;
+bool ReadProjectFile(const wxString& fileName, AssetRecordMap& records, FileStamp* stamp) {
     wxArrayString lines;
-    if (!ReadTextLines(fileName, lines)) return false;
+    if (!ReadTextLines(fileName, lines, stamp)) return false;
     MergeProjectFileLines(lines, records);
     return true;
+}
+
+bool LoadProjectFile(const wxString& fileName, AssetRecordMap& records) {
+    return !wxFileExists(fileName) || ReadProjectFile(fileName, records);
 }

@@ -6,6 +6,7 @@
 #include <wx/string.h>
 
 #include "store/asset_record.h"
+#include "store/file_stamp.h"
 
 extern const wxString kProjectFileName;  // "project.bmkcat"
 
@@ -25,6 +26,11 @@ int ParseRating(const wxString& line);
 // when the file could not be written; the old file is then untouched.
 bool SaveProjectFile(const wxString& fileName, const AssetRecordMap& records);
 
+// Merges the records of the existing file `fileName` into `records`. False
+// when it cannot be read in full; the store is then unchanged and the reason
+// logged. `stamp`, when given, receives the stamp of what was read.
+bool ReadProjectFile(const wxString& fileName, AssetRecordMap& records, FileStamp* stamp = nullptr);
+
 // Reads `fileName` into `records` if it exists. False when it exists but cannot
-// be read; the store is then unchanged and the toolkit has logged why.
+// be read; the store is then unchanged and the reason logged.
 bool LoadProjectFile(const wxString& fileName, AssetRecordMap& records);

@@ -18,16 +18,16 @@ const wxString kDefaultBackendName = "default";
 const wxString kGStreamerBackend = "wxGStreamerMediaBackend";
 }  // namespace
 
-void ReadPriorities(ExtensionList& preview, ExtensionList& copy) {
+bool ReadPriorities(ExtensionList& preview, ExtensionList& copy) {
     wxString previewText = kDefaultPreviewPriorities;
     wxString copyText = kDefaultCopyPriorities;
     wxArrayString lines;
-    if (wxFileExists(kConfigFileName) && ReadTextLines(kConfigFileName, lines)) {
-        if (lines.size() > 0) previewText = lines[0];
-        if (lines.size() > 1) copyText = lines[1];
-    }
+    const bool read = !wxFileExists(kConfigFileName) || ReadTextLines(kConfigFileName, lines);
+    if (lines.size() > 0) previewText = lines[0];
+    if (lines.size() > 1) copyText = lines[1];
     SplitTokens(previewText, kTokenSeparators, preview);
     SplitTokens(copyText, kTokenSeparators, copy);
+    return read;
 }
 
 bool WritePriorities(const ExtensionList& preview, const ExtensionList& copy) {

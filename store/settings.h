@@ -15,8 +15,9 @@ extern const wxString kDefaultPreviewPriorities;
 extern const wxString kDefaultCopyPriorities;
 
 // Reads "config.cfg" into the two lists; a missing file, or a missing line,
-// gives that list's default.
-void ReadPriorities(ExtensionList& preview, ExtensionList& copy);
+// gives that list's default. False, with the reason logged, when the file
+// exists and could not be read: the lists are then the defaults.
+bool ReadPriorities(ExtensionList& preview, ExtensionList& copy);
 
 // Writes both lists to "config.cfg", one line each, single spaces between the
 // entries. Returns false (with the reason in the log) when it fails.

@@ -1,16 +1,33 @@
 // Any bytes as a project file: what loads must save, reload and save again
-// to the same bytes, with every record where it was.
+// to the same bytes, with every record where it was; a file with anything
+// beyond a byte-order mark never loads as nothing.
 #include <cstdint>
 
 #include "fuzz_support.h"
+#include "store/asset_record.h"
 #include "store/project_file.h"
 #include "support/temp_folder.h"
 
+namespace {
+// True when `bytes` hold more than a byte-order mark.
+bool BeyondAByteOrderMark(const std::string& bytes) {
+    for (const std::string& mark :
+         {std::string("\x00\x00\xFE\xFF", 4), std::string("\xFF\xFE\x00\x00", 4),
+          std::string("\xEF\xBB\xBF"), std::string("\xFE\xFF"), std::string("\xFF\xFE")}) {
+        if (bytes.compare(0, mark.size(), mark) == 0) return bytes.size() > mark.size();
+    }
+    return !bytes.empty();
+}
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     StartFuzzing();
-    WriteFile("input.bmkcat", std::string(reinterpret_cast<const char*>(data), size));
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    WriteFile("input.bmkcat", bytes);
     AssetRecordMap loaded;
     if (!LoadProjectFile("input.bmkcat", loaded)) return 0;
+    if (loaded.empty() && BeyondAByteOrderMark(bytes))
+        Fail("a file with content loaded as nothing");
     if (!SaveProjectFile("first.bmkcat", loaded)) Fail("first save failed");
     AssetRecordMap reloaded;
     if (!LoadProjectFile("first.bmkcat", reloaded)) Fail("reload failed");

@@ -32,7 +32,6 @@ class FrameProbe {
     wxTimer& FilterTimer() const { return m_frame->m_filterTimer; }
     wxTimer& RefreshTimer() const { return m_frame->m_refreshTimer; }
     bool RefreshPending() const { return m_frame->m_refreshPending; }
-    bool Scanning() const { return m_frame->m_scanning; }
 
     // The id of the menu item `label` in menu `menu`, wxNOT_FOUND if none.
     int MenuItemId(const wxString& menu, const wxString& label) const {

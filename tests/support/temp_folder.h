@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // A fresh temporary folder that is the working folder while the object lives;
 // afterwards the old working folder is back and the folder is removed.
@@ -23,3 +24,5 @@ void WriteFile(const std::string& path, const std::string& bytes = "");
 std::string ReadFile(const std::string& path);
 bool PathExists(const std::string& path);
 void MakeFolders(const std::string& path);
+// The names in the working folder that start with `prefix`, sorted.
+std::vector<std::string> NamesStartingWith(const std::string& prefix);

@@ -24,7 +24,8 @@ AssetRecordMap Records(int count, const char* tags) {
 }
 
 // A process killed at any moment of a save leaves the old or the new file,
-// whole: never a mix, never none.
+// whole: never a mix, never none. The next save clears away the temporary
+// files the killed ones left.
 TEST(CrashSafety, KilledSavesLeaveTheOldOrTheNewFile) {
     TempWorkingFolder folder;
     const AssetRecordMap oldRecords = Records(1500, "old, tags");
@@ -79,6 +80,8 @@ TEST(CrashSafety, KilledSavesLeaveTheOldOrTheNewFile) {
     // The kills fell on both sides of the renames, so both outcomes were seen.
     EXPECT_GT(sawOld, 0);
     EXPECT_GT(sawNew, 0);
+    ASSERT_TRUE(SaveProjectFile("project.bmkcat", oldRecords));
+    EXPECT_TRUE(NamesStartingWith("project.bmkcat.saving-").empty());
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
 
@@ -8,6 +7,7 @@
 
 #include "catalogue/folder_listing.h"
 #include "support/log_capture.h"
+#include "support/ordinary_user.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -82,29 +82,12 @@ TEST(FolderListing, AFolderThatCannotBeReadIsReportedAndTheRestListed) {
     WriteFile("assets/A/locked/x.png");
     WriteFile("assets/A/y.png");
     ASSERT_EQ(chmod("assets/A/locked", 0), 0);
-    // Root reads every folder: the listing then runs as an ordinary user.
-    const bool asRoot = geteuid() == 0;
-    if (asRoot) {
-        ASSERT_EQ(chmod(folder.Path().c_str(), 0755), 0);
-    }
-    const pid_t child = asRoot ? fork() : 0;
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (asRoot && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
+    EXPECT_TRUE(AsOrdinaryUser([] {
         LogCapture log;
         const bool listed = List("A") == std::vector<std::string>{"assets/A/y.png"};
         const bool reported = log.Texts(wxLOG_Error).size() == 1;
-        if (!asRoot) {
-            EXPECT_TRUE(listed);
-            EXPECT_TRUE(reported);
-            return;
-        }
-        _exit(listed && reported ? 0 : 11);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "10: could not drop rights, 11: wrong listing or report";
+        return listed && reported;
+    })) << "wrong listing or report";
 }
 
 TEST(FolderListing, AuthorsAreVisibleSubFoldersSorted) {

@@ -1,5 +1,8 @@
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -266,6 +269,30 @@ TEST(ProjectFile, SaveKeepsTheFileModeAndLeavesNoTemporaryFiles) {
         ++entries;
     }
     EXPECT_EQ(entries, 1);
+}
+
+// A killed save leaves its temporary file; the next save removes it, but
+// never a file a live writer holds, nor any other name.
+TEST(ProjectFile, ASaveRemovesOnlyTemporaryFilesLeftByKilledSaves) {
+    TempWorkingFolder folder;
+    const std::vector<std::string> kept = {"other.saving-abc123", "project.bmkcat.backup",
+                                           "project.bmkcat.saving-abc1234",
+                                           "project.bmkcat.saving-held01"};
+    for (const std::string& name : kept) WriteFile(name, "x");
+    WriteFile("project.bmkcat.saving-Ab3xYz", "left by a killed save");
+    const int held = open("project.bmkcat.saving-held01", O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);  // a writer still at work
+
+    AssetRecordMap records;
+    records["a/b"];
+    ASSERT_TRUE(SaveProjectFile("project.bmkcat", records));
+    close(held);
+    std::vector<std::string> expected = kept;
+    expected.push_back("project.bmkcat");
+    std::sort(expected.begin(), expected.end());
+    std::vector<std::string> names = NamesStartingWith("");
+    EXPECT_EQ(names, expected);
 }
 
 }  // namespace

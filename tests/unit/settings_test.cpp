@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "store/settings.h"
@@ -74,6 +76,23 @@ TEST(ConfigFile, WriteFailureIsReportedAndKeepsNothingHalfWritten) {
     ASSERT_EQ(log.Texts(wxLOG_Error).size(), 1u);
     EXPECT_NE(log.Texts(wxLOG_Error)[0].find("config.cfg"), std::string::npos);
     EXPECT_TRUE(PathExists("config.cfg"));
+}
+
+TEST(ConfigFile, AFileThatCannotBeReadGivesTheDefaultsAndSaysSo) {
+    TempWorkingFolder folder;
+    ASSERT_EQ(symlink("/proc/self/mem", "config.cfg"), 0);  // fails to read even for root
+    LogCapture log;
+    ExtensionList preview, copy;
+    EXPECT_FALSE(ReadPriorities(preview, copy));
+    EXPECT_EQ(log.Texts(wxLOG_Error).size(), 1u);
+    ExtensionList defaultPreview, defaultCopy;
+    SplitTokens(kDefaultPreviewPriorities, kTokenSeparators, defaultPreview);
+    SplitTokens(kDefaultCopyPriorities, kTokenSeparators, defaultCopy);
+    EXPECT_EQ(preview, defaultPreview);
+    EXPECT_EQ(copy, defaultCopy);
+
+    ASSERT_EQ(unlink("config.cfg"), 0);
+    EXPECT_TRUE(ReadPriorities(preview, copy));  // missing is no error
 }
 
 struct BackendCase {

@@ -1,0 +1,151 @@
+#include "store/text_decoding.h"
+
+#include <cstdint>
+
+namespace {
+
+constexpr wchar_t kReplacement = 0xFFFD;
+
+enum class Encoding { Unmarked, Utf8, Utf16Le, Utf16Be, Utf32Le, Utf32Be };
+
+struct Mark {
+    Encoding encoding;
+    size_t length;
+};
+
+bool StartsWith(const std::string& bytes, const char* prefix, size_t length) {
+    return bytes.size() >= length && bytes.compare(0, length, prefix, length) == 0;
+}
+
+Mark DetectMark(const std::string& bytes) {
+    // UTF-32 LE first: its mark begins with the UTF-16 LE one.
+    if (StartsWith(bytes, "\x00\x00\xFE\xFF", 4)) return {Encoding::Utf32Be, 4};
+    if (StartsWith(bytes, "\xFF\xFE\x00\x00", 4)) return {Encoding::Utf32Le, 4};
+    if (StartsWith(bytes, "\xFE\xFF", 2)) return {Encoding::Utf16Be, 2};
+    if (StartsWith(bytes, "\xFF\xFE", 2)) return {Encoding::Utf16Le, 2};
+    if (StartsWith(bytes, "\xEF\xBB\xBF", 3)) return {Encoding::Utf8, 3};
+    return {Encoding::Unmarked, 0};
+}
+
+bool IsCharacter(uint32_t value) {
+    return value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF);
+}
+
+// The length of the UTF-8 sequence at `at` and its value, or 0 when the
+// bytes there form none. The rule is the toolkit's, which older versions of
+// this program read with: the lead byte gives the length, every further byte
+// must be a continuation byte, and overlong forms pass.
+size_t Utf8Sequence(const unsigned char* at, size_t left, uint32_t& value) {
+    const unsigned char lead = at[0];
+    if (lead < 0x80) {
+        value = lead;
+        return 1;
+    }
+    size_t length;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2, value = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3, value = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4, value = lead & 0x07;
+    } else {
+        return 0;
+    }
+    if (left < length) return 0;
+    for (size_t i = 1; i < length; ++i) {
+        if ((at[i] & 0xC0) != 0x80) return 0;
+        value = (value << 6) | (at[i] & 0x3F);
+    }
+    return length;
+}
+
+// Strict: false as soon as a sequence is broken. Lenient: each byte that
+// starts no sequence becomes U+FFFD. Either way a sequence whose value is no
+// character (a surrogate, beyond U+10FFFF) reads as U+FFFD.
+bool DecodeUtf8(const std::string& bytes, size_t start, bool lenient, std::wstring& text) {
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    text.reserve(bytes.size() - start);
+    for (size_t i = start; i < bytes.size();) {
+        uint32_t value;
+        const size_t length = Utf8Sequence(data + i, bytes.size() - i, value);
+        if (length == 0) {
+            if (!lenient) return false;
+            text += kReplacement;
+            ++i;
+        } else {
+            text += IsCharacter(value) ? static_cast<wchar_t>(value) : kReplacement;
+            i += length;
+        }
+    }
+    return true;
+}
+
+uint32_t Unit(const unsigned char* at, size_t size, bool bigEndian) {
+    uint32_t value = 0;
+    for (size_t i = 0; i < size; ++i) {
+        const unsigned char byte = at[bigEndian ? i : size - 1 - i];
+        value = (value << 8) | byte;
+    }
+    return value;
+}
+
+std::wstring DecodeUtf16(const std::string& bytes, size_t start, bool bigEndian) {
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    std::wstring text;
+    text.reserve((bytes.size() - start) / 2 + 1);
+    size_t i = start;
+    for (; i + 2 <= bytes.size(); i += 2) {
+        const uint32_t unit = Unit(data + i, 2, bigEndian);
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 4 <= bytes.size()) {
+            const uint32_t low = Unit(data + i + 2, 2, bigEndian);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                text += static_cast<wchar_t>(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+                i += 2;
+                continue;
+            }
+        }
+        text += IsCharacter(unit) ? static_cast<wchar_t>(unit) : kReplacement;
+    }
+    if (i < bytes.size()) text += kReplacement;  // an odd byte at the end
+    return text;
+}
+
+std::wstring DecodeUtf32(const std::string& bytes, size_t start, bool bigEndian) {
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    std::wstring text;
+    text.reserve((bytes.size() - start) / 4 + 1);
+    size_t i = start;
+    for (; i + 4 <= bytes.size(); i += 4) {
+        const uint32_t value = Unit(data + i, 4, bigEndian);
+        text += IsCharacter(value) ? static_cast<wchar_t>(value) : kReplacement;
+    }
+    if (i < bytes.size()) text += kReplacement;  // one to three bytes cut off
+    return text;
+}
+
+}  // namespace
+
+std::wstring DecodeText(const std::string& bytes) {
+    const Mark mark = DetectMark(bytes);
+    std::wstring text;
+    switch (mark.encoding) {
+        case Encoding::Utf32Be:
+        case Encoding::Utf32Le:
+            return DecodeUtf32(bytes, mark.length, mark.encoding == Encoding::Utf32Be);
+        case Encoding::Utf16Be:
+        case Encoding::Utf16Le:
+            return DecodeUtf16(bytes, mark.length, mark.encoding == Encoding::Utf16Be);
+        case Encoding::Utf8:
+            DecodeUtf8(bytes, mark.length, true, text);
+            return text;
+        case Encoding::Unmarked:
+            if (DecodeUtf8(bytes, 0, false, text)) return text;
+            text.clear();
+            // ISO-8859-1: every byte is the character of the same number.
+            text.resize(bytes.size());
+            for (size_t i = 0; i < bytes.size(); ++i)
+                text[i] = static_cast<unsigned char>(bytes[i]);
+            return text;
+    }
+    return text;
+}
