@@ -1,36 +1,59 @@
+#include <set>
 #include "catalogue/catalogue.h"
+
+#include "frame/list_columns.h"
 #include "frame/organizer_frame.h"
 #include "store/asset_record.h"
 
-namespace {
-enum Column { kRating = 3, kTags = 4, kNotes = 5 };
-}
-
 void OrganizerFrame::OnRatingChanged(wxCommandEvent&) {
     if (selectedAssetPath.empty()) return;
-    assetRecords[selectedAssetPath].rating = m_ratingRadio->GetSelection();
+    m_projectFile.Edit(assetRecords, selectedAssetPath).rating = m_ratingRadio->GetSelection();
     UpdateSelectedRow();
 }
 
 void OrganizerFrame::OnTagsChanged(wxCommandEvent&) {
     if (selectedAssetPath.empty()) return;
-    SetTagsText(assetRecords[selectedAssetPath], m_tagsText->GetValue());
+    SetTagsText(m_projectFile.Edit(assetRecords, selectedAssetPath), m_tagsText->GetValue());
     UpdateSelectedRow();
 }
 
 void OrganizerFrame::OnNotesChanged(wxCommandEvent&) {
     if (selectedAssetPath.empty()) return;
-    assetRecords[selectedAssetPath].notes = m_notesText->GetValue();
+    m_projectFile.Edit(assetRecords, selectedAssetPath).notes = m_notesText->GetValue();
     UpdateSelectedRow();
 }
 
 void OrganizerFrame::UpdateSelectedRow() {
     const long row = FindRowOfAsset(selectedAssetId);
     if (row == wxNOT_FOUND) return;
-    const AssetRecord& record = assetRecords[selectedAssetPath];
-    m_assetList->SetItem(row, kRating, RatingText(record.rating));
-    m_assetList->SetItem(row, kNotes, record.notes);
-    m_assetList->SetItem(row, kTags, record.tagsText);
+    WriteAnnotationCells(row, assetRecords[selectedAssetPath]);
+}
+
+void OrganizerFrame::WriteAnnotationCells(long row, const AssetRecord& record) {
+    m_assetList->SetItem(row, kRatingColumn, RatingText(record.rating));
+    m_assetList->SetItem(row, kNotesColumn, record.notes);
+    m_assetList->SetItem(row, kTagsColumn, record.tagsText);
+}
+
+void OrganizerFrame::ShowRecordInControls(const AssetRecord& record) {
+    // SetValue raises the change handlers, which store the same values back
+    // and rewrite the row's cells from the record.
+    m_notesText->SetValue(record.notes);
+    if (record.rating >= 0 && record.rating <= 5) m_ratingRadio->SetSelection(record.rating);
+    m_tagsText->SetValue(record.tagsText);
+}
+
+void OrganizerFrame::ShowChangedRecords(const std::vector<wxString>& keys) {
+    if (keys.empty()) return;
+    const std::set<wxString> changed(keys.begin(), keys.end());
+    for (long row = 0; row < m_assetList->GetItemCount(); ++row) {
+        const wxString key = m_assetList->GetItemText(row, kPathColumn);
+        if (changed.count(key) != 0) WriteAnnotationCells(row, assetRecords[key]);
+    }
+    // The controls must not carry the old texts into the next edit.
+    if (changed.count(selectedAssetPath) != 0) {
+        ShowRecordInControls(assetRecords[selectedAssetPath]);
+    }
 }
 
 long OrganizerFrame::FindRowOfAsset(long assetId) const {

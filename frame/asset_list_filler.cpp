@@ -4,10 +4,6 @@
 
 #include "store/asset_record.h"
 
-namespace {
-enum Column { kAuthor, kName, kFormats, kRating, kTags, kNotes, kPath };
-}
-
 AssetListFiller::~AssetListFiller() {
     if (m_frozen) m_list.Thaw();
 }
@@ -33,17 +29,17 @@ void AssetListFiller::AssetStarted(const ScannedAsset& asset) {
     WritePendingRow();
     m_pending.present = true;
     m_pending.id = asset.id;
-    m_pending.cells[kAuthor] = asset.author;
-    m_pending.cells[kName] = asset.name;
-    m_pending.cells[kFormats] = asset.formats;
-    m_pending.cells[kRating] = RatingText(asset.record.rating);
-    m_pending.cells[kTags] = asset.record.tagsText;
-    m_pending.cells[kNotes] = asset.record.notes;
-    m_pending.cells[kPath] = asset.key;
+    m_pending.cells[kAuthorColumn] = asset.author;
+    m_pending.cells[kNameColumn] = asset.name;
+    m_pending.cells[kFormatsColumn] = asset.formats;
+    m_pending.cells[kRatingColumn] = RatingText(asset.record.rating);
+    m_pending.cells[kTagsColumn] = asset.record.tagsText;
+    m_pending.cells[kNotesColumn] = asset.record.notes;
+    m_pending.cells[kPathColumn] = asset.key;
 }
 
 void AssetListFiller::FormatsChanged(const wxString& formats) {
-    m_pending.cells[kFormats] = formats;
+    m_pending.cells[kFormatsColumn] = formats;
 }
 
 void AssetListFiller::LastAssetHidden() {
@@ -57,10 +53,10 @@ void AssetListFiller::ScanFinished() {
 void AssetListFiller::WritePendingRow() {
     if (!m_pending.present) return;
     m_pending.present = false;
-    const long row = m_list.InsertItem(m_list.GetItemCount(), m_pending.cells[kAuthor]);
+    const long row = m_list.InsertItem(m_list.GetItemCount(), m_pending.cells[kAuthorColumn]);
     m_list.SetItemData(row, m_pending.id);
     // A new row's cells are empty already.
-    for (int column = kName; column <= kPath; ++column) {
+    for (int column = kNameColumn; column <= kPathColumn; ++column) {
         if (!m_pending.cells[column].empty()) m_list.SetItem(row, column, m_pending.cells[column]);
     }
 }

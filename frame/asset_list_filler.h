@@ -4,6 +4,7 @@
 #include <wx/progdlg.h>
 
 #include "catalogue/asset_scan.h"
+#include "frame/list_columns.h"
 
 // Turns what the scan finds into list rows and progress dialog updates.
 class AssetListFiller : public ScanObserver {
@@ -29,7 +30,7 @@ class AssetListFiller : public ScanObserver {
     struct PendingRow {
         bool present = false;
         long id = 0;
-        wxString cells[7];
+        wxString cells[kColumnCount];
     };
     void WritePendingRow();
 

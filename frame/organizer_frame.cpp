@@ -27,7 +27,8 @@ OrganizerFrame::OrganizerFrame()
     : OrganizerFrameGui(nullptr, wxID_ANY, "Brindlemark", wxDefaultPosition, wxSize(636, 671),
                         wxDEFAULT_FRAME_STYLE | wxTAB_TRAVERSAL),
       m_filterTimer(this, FILTER_TIMER_ID),
-      m_refreshTimer(this, REFRESH_TIMER_ID) {
+      m_refreshTimer(this, REFRESH_TIMER_ID),
+      m_projectFile(kProjectFileName) {
     m_soundBitmap = LoadBitmapResource("IDB_SOUNDFILE");
 
     const wxString columns[] = {"Author",  "Name",     "Formats", "My rating",
@@ -175,9 +176,9 @@ void OrganizerFrame::OnConfigurePriorities(wxCommandEvent&) {
 }
 
 void OrganizerFrame::OnForceSave(wxCommandEvent&) {
-    SaveProjectFile(kProjectFileName, assetRecords);
+    ShowChangedRecords(m_projectFile.Save(assetRecords).takenFromFile);
 }
 
 void OrganizerFrame::OnLoad(wxCommandEvent&) {
-    LoadProjectFile(kProjectFileName, assetRecords);
+    m_projectFile.Load(assetRecords);
 }

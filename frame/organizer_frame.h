@@ -1,6 +1,7 @@
 #pragma once
 
 #include <set>
+#include <vector>
 
 #include <wx/bitmap.h>
 #include <wx/generic/statbmpg.h>
@@ -9,6 +10,7 @@
 
 #include "gui/organizer_frame_gui.h"
 #include "gui/priorities_dlg_gui.h"
+#include "store/project_sync.h"
 
 constexpr int FILTER_TIMER_ID = 2123;
 constexpr int REFRESH_TIMER_ID = 2124;
@@ -45,7 +47,11 @@ class OrganizerFrame : public OrganizerFrameGui {
     void OnNotesChanged(wxCommandEvent& event) override;
     void OnAssetDeselected(wxListEvent& event) override;
     void UpdateSelectedRow();
+    void WriteAnnotationCells(long row, const AssetRecord& record);
     long FindRowOfAsset(long assetId) const;
+    void ShowRecordInControls(const AssetRecord& record);
+    // Shows records that changed under the window (another writer's versions).
+    void ShowChangedRecords(const std::vector<wxString>& keys);
 
     // Preview
     void OnAssetSelected(wxListEvent& event) override;
@@ -78,6 +84,7 @@ class OrganizerFrame : public OrganizerFrameGui {
     // the last of those has ended, and none runs once the window is closing.
     std::set<int> m_heldTimerIds;
     bool m_closing = false;
+    ProjectFileSync m_projectFile;
     // An existing "config.cfg" that could not be read is never overwritten.
     bool m_configUnreadable = false;
     // A late "loaded" notification for a sound the user has moved away from stays silent.

@@ -12,12 +12,7 @@ void OrganizerFrame::OnAssetSelected(wxListEvent& event) {
     selectedAssetId = static_cast<long>(event.GetData());
     selectedAssetPath = AssetPathFromId(selectedAssetId);
 
-    // SetValue raises the change handlers, which store the same values back
-    // and rewrite the row's cells from the record.
-    const AssetRecord& record = assetRecords[selectedAssetPath];
-    m_notesText->SetValue(record.notes);
-    if (record.rating >= 0 && record.rating <= 5) m_ratingRadio->SetSelection(record.rating);
-    m_tagsText->SetValue(record.tagsText);
+    ShowRecordInControls(assetRecords[selectedAssetPath]);
 
     const wxString path = ChooseAssetFile(selectedAssetId, previewPriorities);
     wxBitmap bitmap;

@@ -132,7 +132,12 @@ TEST_F(AnnotationTest, AnUnreadableProjectFileLeavesTheStoreAndSaysWhy) {
     EXPECT_EQ(assetRecords["A/barrel"].rating, 3);
     EXPECT_EQ(assetRecords["A/barrel"].tagsText, "wood, prop");
     EXPECT_FALSE(m_log.Texts(wxLOG_Error).empty());
-    std::remove("project.bmkcat");  // the close writes a fresh file
+    // What could not be read is not replaced: the close saves beside it.
+    CloseFrame();
+    EXPECT_EQ(NamesStartingWith("project.bmkcat.recovered-").size(), 1u);
+    char target[64] = {};
+    ASSERT_GT(readlink("project.bmkcat", target, sizeof target - 1), 0);
+    EXPECT_STREQ(target, "/proc/self/mem");
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
@@ -8,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "store/project_file.h"
+#include "store/project_sync.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -23,9 +26,25 @@ AssetRecordMap Records(int count, const char* tags) {
     return records;
 }
 
-// A process killed at any moment of a save leaves the old or the new file,
-// whole: never a mix, never none. The next save clears away the temporary
-// files the killed ones left.
+// Saves `records` as a window does when another writer has just saved the
+// same file: the save reads and merges before it writes.
+void SaveAfterAnotherWriter(const AssetRecordMap& records) {
+    ProjectFileSync sync("project.bmkcat");
+    AssetRecordMap store;
+    sync.Load(store);
+    for (const auto& [key, record] : records) {
+        AssetRecord& edited = sync.Edit(store, key);
+        edited.rating = record.rating;
+        SetTagsText(edited, record.tagsText);
+        edited.notes = record.notes;
+    }
+    utimensat(AT_FDCWD, "project.bmkcat", nullptr, 0);  // the other writer's save
+    sync.Save(store);
+}
+
+// A process killed at any moment of a save, merging or not, leaves the old or
+// the new file, whole: never a mix, never none. The next save clears away
+// the temporary files the killed ones left.
 TEST(CrashSafety, KilledSavesLeaveTheOldOrTheNewFile) {
     TempWorkingFolder folder;
     const AssetRecordMap oldRecords = Records(1500, "old, tags");
@@ -56,7 +75,12 @@ TEST(CrashSafety, KilledSavesLeaveTheOldOrTheNewFile) {
             // until it is killed.
             close(saved[0]);
             for (int i = 0;; ++i) {
-                SaveProjectFile("project.bmkcat", i % 2 ? oldRecords : newRecords);
+                const AssetRecordMap& records = i % 2 ? oldRecords : newRecords;
+                if (round % 2) {
+                    SaveProjectFile("project.bmkcat", records);
+                } else {
+                    SaveAfterAnotherWriter(records);
+                }
                 if (write(saved[1], "s", 1) != 1) _exit(1);
             }
         }

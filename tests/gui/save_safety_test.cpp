@@ -1,0 +1,126 @@
+#include <unistd.h>
+#include <cstdio>
+
+#include "store/asset_record.h"
+#include "store/project_file.h"
+#include "store/project_sync.h"
+#include "support/frame_fixture.h"
+
+namespace {
+
+const char kProject[] = "A/barrel\nwood, prop\n3\nNice\n\n\n\n";
+
+class SaveSafetyTest : public FrameTest {
+  protected:
+    void SetUpCollection() {
+        WriteFile("assets/A/barrel.png");
+        WriteFile("assets/A/crate.obj");
+        WriteFile("assets/B/laser.wav");
+        WriteFile("project.bmkcat", kProject);
+    }
+
+    AssetRecordMap SavedRecords() {
+        AssetRecordMap records;
+        EXPECT_TRUE(LoadProjectFile("project.bmkcat", records));
+        return records;
+    }
+
+    static std::string LinkTarget(const char* link) {
+        char target[256] = {};
+        return readlink(link, target, sizeof target - 1) > 0 ? target : "";
+    }
+};
+
+// Another window on the same folder, opened at the same time: it runs the
+// same store code as this program's window, load at start and save at close.
+struct OtherWindow {
+    AssetRecordMap records;
+    ProjectFileSync sync{kProjectFileName};
+
+    OtherWindow() { EXPECT_TRUE(sync.Load(records)); }
+    void Close() { EXPECT_TRUE(sync.Save(records).saved); }
+};
+
+TEST_F(SaveSafetyTest, FilesThatCouldNotBeReadAreNeverOverwritten) {
+    SetUpCollection();
+    // Reading these fails even for root.
+    ASSERT_EQ(std::remove("project.bmkcat"), 0);
+    ASSERT_EQ(symlink("/proc/self/mem", "project.bmkcat"), 0);
+    ASSERT_EQ(symlink("/proc/self/mem", "config.cfg"), 0);
+    OpenFrame();
+    EXPECT_EQ(m_log.Texts(wxLOG_Error).size(), 2u);
+    ClickRow(1);
+    TypeInto(Probe().Tags(), "typed");
+    CloseFrame();
+
+    EXPECT_EQ(LinkTarget("project.bmkcat"), "/proc/self/mem");
+    EXPECT_EQ(LinkTarget("config.cfg"), "/proc/self/mem");
+    const std::vector<std::string> recovered = NamesStartingWith("project.bmkcat.recovered-");
+    ASSERT_EQ(recovered.size(), 1u);
+    AssetRecordMap kept;
+    ASSERT_TRUE(LoadProjectFile(recovered[0], kept));
+    EXPECT_EQ(kept["A/crate"].tagsText, "typed");
+    const std::vector<std::string> warnings = m_log.Texts(wxLOG_Warning);
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_NE(warnings[0].find(recovered[0]), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[1].find("'config.cfg'"), std::string::npos) << warnings[1];
+    EXPECT_EQ(NamesStartingWith("config.cfg").size(), 1u);
+}
+
+TEST_F(SaveSafetyTest, AnOutsideEditSurvivesForceSaveAndClose) {
+    SetUpCollection();
+    OpenFrame();
+    ClickRow(1);
+    TypeInto(Probe().Tags(), "mine");
+    // A text editor adds a record for an asset the window did not touch.
+    WriteFile("project.bmkcat",
+              std::string(kProject) + "B/laser\noutside\n4\nfrom an editor\n\n\n\n");
+    ChooseMenu("File", "Force Save");
+    PumpFor(50);
+    EXPECT_EQ(RowTexts(2), (std::vector<std::string>{"B", "laser", "wav", "****", "outside",
+                                                     "from an editor", "B/laser"}));
+    CloseFrame();
+    AssetRecordMap saved = SavedRecords();
+    EXPECT_EQ(saved["A/crate"].tagsText, "mine");
+    EXPECT_EQ(saved["B/laser"].notes, "from an editor");
+    EXPECT_EQ(saved["A/barrel"].rating, 3);
+    EXPECT_TRUE(m_log.Texts(wxLOG_Warning).empty());
+    EXPECT_TRUE(m_log.Texts(wxLOG_Error).empty());
+}
+
+TEST_F(SaveSafetyTest, TwoWindowsEditingDifferentAssetsKeepBoth) {
+    SetUpCollection();
+    OpenFrame();
+    OtherWindow other;
+    other.sync.Edit(other.records, "B/laser").rating = 5;
+    ClickRow(1);
+    TypeInto(Probe().Notes(), "this window");
+    other.Close();
+    CloseFrame();
+    AssetRecordMap saved = SavedRecords();
+    EXPECT_EQ(saved["B/laser"].rating, 5);
+    EXPECT_EQ(saved["A/crate"].notes, "this window");
+    EXPECT_TRUE(NamesStartingWith("project.bmkcat.conflict-").empty());
+    EXPECT_TRUE(m_log.Texts(wxLOG_Warning).empty());
+    EXPECT_TRUE(m_log.Texts(wxLOG_Error).empty());
+}
+
+TEST_F(SaveSafetyTest, TwoWindowsEditingOneAssetKeepTheLastAndCopyTheOther) {
+    SetUpCollection();
+    OpenFrame();
+    OtherWindow other;
+    other.sync.Edit(other.records, "A/barrel").notes = "the other window's";
+    ClickRow(0);
+    TypeInto(Probe().Notes(), "!");
+    other.Close();
+    CloseFrame();
+    EXPECT_EQ(SavedRecords()["A/barrel"].notes, "Nice!");
+    const std::vector<std::string> copies = NamesStartingWith("project.bmkcat.conflict-");
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(ReadFile(copies[0]), "A/barrel\nwood, prop\n3\nthe other window's\n\n\n\n");
+    const std::vector<std::string> warnings = m_log.Texts(wxLOG_Warning);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find(copies[0]), std::string::npos) << warnings[0];
+}
+
+}  // namespace

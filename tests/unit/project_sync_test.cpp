@@ -1,0 +1,186 @@
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cstdio>
+
+#include <gtest/gtest.h>
+
+#include "store/project_file.h"
+#include "store/project_sync.h"
+#include "support/log_capture.h"
+#include "support/ordinary_user.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+const char kTwoRecords[] = "A/x\nold\n1\n\n\n\n\nA/y\n\n2\nnote y\n\n\n\n";
+
+// One writer of the project file: a window's store and what it knows of the file.
+struct Writer {
+    AssetRecordMap records;
+    ProjectFileSync sync{"project.bmkcat"};
+
+    Writer() { EXPECT_TRUE(sync.Load(records)); }
+    void SetNotes(const char* key, const char* notes) { sync.Edit(records, key).notes = notes; }
+    ProjectFileSync::SaveOutcome Save() { return sync.Save(records); }
+};
+
+AssetRecordMap FileRecords(const std::string& name) {
+    AssetRecordMap records;
+    EXPECT_TRUE(LoadProjectFile(name, records));
+    return records;
+}
+
+TEST(ProjectFileSync, TwoWritersOfDifferentRecordsKeepBothEdits) {
+    TempWorkingFolder folder;
+    WriteFile("project.bmkcat", kTwoRecords);
+    LogCapture log;
+    Writer first, second;
+    first.SetNotes("A/x", "first's");
+    first.sync.Edit(first.records, "A/new").rating = 5;  // a record only the file will have
+    ASSERT_TRUE(first.Save().saved);
+
+    second.sync.Edit(second.records, "A/y").rating = 4;
+    const ProjectFileSync::SaveOutcome outcome = second.Save();
+    ASSERT_TRUE(outcome.saved);
+    EXPECT_EQ(outcome.takenFromFile, (std::vector<wxString>{"A/new", "A/x"}));
+    // The second store shows what the first wrote, too.
+    EXPECT_EQ(second.records["A/x"].notes, "first's");
+
+    AssetRecordMap saved = FileRecords("project.bmkcat");
+    EXPECT_EQ(saved["A/x"].notes, "first's");
+    EXPECT_EQ(saved["A/x"].tagsText, "old");
+    EXPECT_EQ(saved["A/y"].rating, 4);
+    EXPECT_EQ(saved["A/y"].notes, "note y");
+    EXPECT_EQ(saved["A/new"].rating, 5);
+    EXPECT_TRUE(NamesStartingWith("project.bmkcat.conflict-").empty());
+    EXPECT_TRUE(log.Entries().empty());
+}
+
+TEST(ProjectFileSync, BothChangingOneRecordKeepsTheLastAndCopiesTheOther) {
+    TempWorkingFolder folder;
+    WriteFile("project.bmkcat", kTwoRecords);
+    LogCapture log;
+    Writer first, second;
+    first.SetNotes("A/x", "first's");
+    first.SetNotes("A/y", "same on both sides");
+    ASSERT_TRUE(first.Save().saved);
+
+    second.SetNotes("A/x", "second's");
+    second.SetNotes("A/y", "same on both sides");
+    ASSERT_TRUE(second.Save().saved);
+
+    EXPECT_EQ(FileRecords("project.bmkcat")["A/x"].notes, "second's");
+    const std::vector<std::string> copies = NamesStartingWith("project.bmkcat.conflict-");
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(ReadFile(copies[0]), "A/x\nold\n1\nfirst's\n\n\n\n");
+    const std::vector<std::string> warnings = log.Texts(wxLOG_Warning);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find(copies[0]), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[0].find(" 1 "), std::string::npos) << warnings[0];
+
+    // Saving again, with nobody else writing, finds nothing new to merge.
+    ASSERT_TRUE(second.Save().saved);
+    EXPECT_EQ(NamesStartingWith("project.bmkcat.conflict-").size(), 1u);
+    EXPECT_EQ(log.Texts(wxLOG_Warning).size(), 1u);
+}
+
+TEST(ProjectFileSync, AnEditTakenBackIsNoEdit) {
+    TempWorkingFolder folder;
+    WriteFile("project.bmkcat", kTwoRecords);
+    Writer first, second;
+    first.SetNotes("A/x", "first's");
+    ASSERT_TRUE(first.Save().saved);
+    second.SetNotes("A/x", "typed");
+    second.SetNotes("A/x", "");  // back to what it read
+    EXPECT_EQ(second.Save().takenFromFile, std::vector<wxString>{"A/x"});
+    EXPECT_EQ(FileRecords("project.bmkcat")["A/x"].notes, "first's");
+    EXPECT_TRUE(NamesStartingWith("project.bmkcat.conflict-").empty());
+}
+
+TEST(ProjectFileSync, WithoutAnotherWriterASaveIsAPlainSave) {
+    TempWorkingFolder folder;
+    WriteFile("project.bmkcat", kTwoRecords);
+    Writer only;
+    only.SetNotes("A/x", "edited\ntwice");
+    ASSERT_TRUE(only.Save().saved);
+    ASSERT_TRUE(SaveProjectFile("reference.bmkcat", only.records));
+    EXPECT_EQ(ReadFile("project.bmkcat"), ReadFile("reference.bmkcat"));
+    // A file that was missing at the start is simply written.
+    ASSERT_EQ(std::remove("project.bmkcat"), 0);
+    Writer fresh;
+    fresh.sync.Edit(fresh.records, "B/z").rating = 2;
+    ASSERT_TRUE(fresh.Save().saved);
+    EXPECT_EQ(ReadFile("project.bmkcat"), "B/z\n\n2\n\n\n\n\n");
+}
+
+// A project file that exists and cannot be read is never replaced in that
+// run; saves go to one recovery file beside it, with a warning naming both.
+bool SavesGoToARecoveryFile(ProjectFileSync& sync, AssetRecordMap& records) {
+    LogCapture log;
+    const bool failed = !sync.Save(records).saved && !sync.Save(records).saved;
+    const std::vector<std::string> recovered = NamesStartingWith("project.bmkcat.recovered-");
+    const std::vector<std::string> warnings = log.Texts(wxLOG_Warning);
+    const bool named = warnings.size() == 2 && recovered.size() == 1 &&
+                       warnings[0].find("'project.bmkcat'") != std::string::npos &&
+                       warnings[0].find(recovered[0]) != std::string::npos;
+    AssetRecordMap kept;
+    return failed && named && LoadProjectFile(recovered[0], kept) && kept.size() == records.size();
+}
+
+TEST(ProjectFileSync, AFileThatCouldNotBeReadIsNeverReplaced) {
+    TempWorkingFolder folder;
+    WriteFile("project.bmkcat", kTwoRecords);
+    ASSERT_EQ(chmod("project.bmkcat", 0), 0);
+    EXPECT_TRUE(AsOrdinaryUser([] {
+        LogCapture log;
+        AssetRecordMap records;
+        ProjectFileSync sync("project.bmkcat");
+        const bool loadFailed = !sync.Load(records) && log.Texts(wxLOG_Error).size() == 1;
+        sync.Edit(records, "A/typed").rating = 3;
+        return loadFailed && SavesGoToARecoveryFile(sync, records);
+    }));
+    ASSERT_EQ(chmod("project.bmkcat", 0644), 0);
+    EXPECT_EQ(ReadFile("project.bmkcat"), kTwoRecords);
+}
+
+TEST(ProjectFileSync, AReadErrorBlocksSavesUntilALoadSucceeds) {
+    TempWorkingFolder folder;
+    ASSERT_EQ(symlink("/proc/self/mem", "project.bmkcat"), 0);  // fails to read even for root
+    AssetRecordMap records;
+    ProjectFileSync sync("project.bmkcat");
+    {
+        LogCapture log;
+        EXPECT_FALSE(sync.Load(records));
+        EXPECT_EQ(log.Texts(wxLOG_Error).size(), 1u);
+    }
+    sync.Edit(records, "A/typed").rating = 3;
+    EXPECT_TRUE(SavesGoToARecoveryFile(sync, records));
+    char target[64] = {};
+    ASSERT_GT(readlink("project.bmkcat", target, sizeof target - 1), 0);
+    EXPECT_STREQ(target, "/proc/self/mem");
+
+    ASSERT_EQ(std::remove("project.bmkcat"), 0);
+    WriteFile("project.bmkcat", kTwoRecords);
+    ASSERT_TRUE(sync.Load(records));
+    ASSERT_TRUE(sync.Save(records).saved);
+    EXPECT_EQ(FileRecords("project.bmkcat").size(), 3u);
+}
+
+TEST(ProjectFileSync, AFileThatBecameUnreadableIsLeftAlone) {
+    TempWorkingFolder folder;
+    WriteFile("project.bmkcat", kTwoRecords);
+    Writer writer;
+    writer.SetNotes("A/x", "typed");
+    ASSERT_EQ(std::remove("project.bmkcat"), 0);
+    ASSERT_EQ(symlink("/proc/self/mem", "project.bmkcat"), 0);
+    LogCapture log;
+    EXPECT_FALSE(writer.Save().saved);
+    EXPECT_EQ(log.Texts(wxLOG_Error).size(), 1u);
+    ASSERT_EQ(NamesStartingWith("project.bmkcat.recovered-").size(), 1u);
+    EXPECT_EQ(log.Texts(wxLOG_Warning).size(), 1u);
+    char target[64] = {};
+    ASSERT_GT(readlink("project.bmkcat", target, sizeof target - 1), 0);
+    EXPECT_STREQ(target, "/proc/self/mem");
+}
+
+}  // namespace
