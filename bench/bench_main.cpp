@@ -232,6 +232,22 @@ void RunBenchmark(const Options& options) {
         table.Row("select to sound playing", Summarize(soundTimes));
     }
 
+    // Scrolling the list one page down from the top, until it is painted.
+    wxRect firstRow;
+    if (list->GetItemCount() > 0 && list->GetItemRect(0, firstRow)) {
+        std::vector<double> pageDowns;
+        const int pagePixels = list->GetCountPerPage() * firstRow.height;
+        for (int run = 0; run < options.runs; ++run) {
+            list->EnsureVisible(0);
+            PumpFor(50);
+            const auto start = std::chrono::steady_clock::now();
+            list->ScrollList(0, pagePixels);
+            list->Update();
+            pageDowns.push_back(Ms(start));
+        }
+        table.Row("scroll one page down, painted", Summarize(pageDowns));
+    }
+
     struct rusage usage;
     getrusage(RUSAGE_SELF, &usage);
     table.Value("assets found", static_cast<double>(assets), "");

@@ -45,9 +45,10 @@ void AssetGrouper::AddFile(const wxString& path) {
     m_formats = ext;
     m_currentKey = std::move(key);
     ProfilerMark("4");
-    m_record = &assetRecords[m_currentKey];
+    const auto entry = assetRecords.try_emplace(m_currentKey).first;
+    m_record = &entry->second;
     m_observer.AssetStarted(
-        {m_nextId, m_currentAuthor, m_currentName, m_formats, m_currentKey, *m_record});
+        {m_nextId, m_currentAuthor, m_currentName, m_formats, entry->first, *m_record, entry});
     ProfilerMark("5.progess");
     if (m_progressCounter % kProgressEvery == 0) {
         m_observer.Progress(m_progressCounter, m_currentKey);

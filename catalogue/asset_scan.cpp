@@ -14,7 +14,6 @@ bool ScanAssets(ScanObserver& observer, ScanCounts& counts) {
 
     wxArrayString authors;
     if (!ListAuthors(authors)) return false;
-    observer.ScanStarted();
 
     AssetGrouper grouper(observer, counts);
     wxArrayString files;
@@ -35,6 +34,5 @@ bool ScanAssets(ScanObserver& observer, ScanCounts& counts) {
         for (const wxString& path : files) grouper.AddFile(path);
     }
     grouper.DecideOnCurrentAsset();
-    observer.ScanFinished();
     return true;
 }

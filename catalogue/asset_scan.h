@@ -12,6 +12,7 @@ struct ScannedAsset {
     const wxString& formats;  // "Formats" text so far: the first file's extension
     const wxString& key;      // assetPath
     const AssetRecord& record;
+    AssetRecordMap::const_iterator entry;  // key and record in assetRecords
 };
 
 // What a scan reports while it runs; the window turns it into the progress
@@ -20,15 +21,12 @@ struct ScannedAsset {
 class ScanObserver {
   public:
     virtual ~ScanObserver() = default;
-    virtual void ScanStarted() {}
     virtual void AuthorStarted(const wxString& /*author*/) {}
     virtual void AuthorListed(size_t /*fileCount*/) {}
     virtual void AssetStarted(const ScannedAsset& /*asset*/) {}
     virtual void FormatsChanged(const wxString& /*formats*/) {}
     virtual void LastAssetHidden() {}
     virtual void Progress(int /*value*/, const wxString& /*key*/) {}
-    // After the last asset has been decided on.
-    virtual void ScanFinished() {}
 };
 
 struct ScanCounts {

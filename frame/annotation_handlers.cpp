@@ -1,7 +1,6 @@
-#include <set>
-#include "catalogue/catalogue.h"
+#include <algorithm>
 
-#include "frame/list_columns.h"
+#include "catalogue/catalogue.h"
 #include "frame/organizer_frame.h"
 #include "store/asset_record.h"
 
@@ -24,20 +23,15 @@ void OrganizerFrame::OnNotesChanged(wxCommandEvent&) {
 }
 
 void OrganizerFrame::UpdateSelectedRow() {
-    const long row = FindRowOfAsset(selectedAssetId);
-    if (row == wxNOT_FOUND) return;
-    WriteAnnotationCells(row, assetRecords[selectedAssetPath]);
-}
-
-void OrganizerFrame::WriteAnnotationCells(long row, const AssetRecord& record) {
-    m_assetList->SetItem(row, kRatingColumn, RatingText(record.rating));
-    m_assetList->SetItem(row, kNotesColumn, record.notes);
-    m_assetList->SetItem(row, kTagsColumn, record.tagsText);
+    const long row = m_rows.RowOf(selectedAssetId);
+    if (row < 0) return;
+    m_rows.ShowCurrent(row);
+    m_assetList->RefreshItem(row);
 }
 
 void OrganizerFrame::ShowRecordInControls(const AssetRecord& record) {
     // SetValue raises the change handlers, which store the same values back
-    // and rewrite the row's cells from the record.
+    // and refresh the row.
     m_notesText->SetValue(record.notes);
     if (record.rating >= 0 && record.rating <= 5) m_ratingRadio->SetSelection(record.rating);
     m_tagsText->SetValue(record.tagsText);
@@ -45,36 +39,16 @@ void OrganizerFrame::ShowRecordInControls(const AssetRecord& record) {
 
 void OrganizerFrame::ShowChangedRecords(const std::vector<wxString>& keys) {
     if (keys.empty()) return;
-    const std::set<wxString> changed(keys.begin(), keys.end());
-    for (long row = 0; row < m_assetList->GetItemCount(); ++row) {
-        const wxString key = m_assetList->GetItemText(row, kPathColumn);
-        if (changed.count(key) != 0) WriteAnnotationCells(row, assetRecords[key]);
-    }
+    m_rows.ShowCurrent(keys);
+    m_assetList->Refresh();
     // The controls must not carry the old texts into the next edit.
-    if (changed.count(selectedAssetPath) != 0) {
+    if (std::find(keys.begin(), keys.end(), selectedAssetPath) != keys.end()) {
         ShowRecordInControls(assetRecords[selectedAssetPath]);
     }
 }
 
-long OrganizerFrame::FindRowOfAsset(long assetId) const {
-    // Rows stand in increasing id order, so a binary search finds the same
-    // row as a walk from the top, without touching every row of a long list.
-    long low = 0, high = m_assetList->GetItemCount() - 1;
-    while (low <= high) {
-        const long middle = low + (high - low) / 2;
-        const long id = static_cast<long>(m_assetList->GetItemData(middle));
-        if (id == assetId) return middle;
-        if (id < assetId) {
-            low = middle + 1;
-        } else {
-            high = middle - 1;
-        }
-    }
-    return wxNOT_FOUND;
-}
-
 void OrganizerFrame::OnAssetDeselected(wxListEvent& event) {
-    if (static_cast<long>(event.GetData()) == selectedAssetId) {
+    if (m_rows.IdAt(event.GetIndex()) == selectedAssetId) {
         ClearSelection();
     }
     event.Skip();

@@ -2,21 +2,14 @@
 
 #include <algorithm>
 
-#include "store/asset_record.h"
-
-AssetListFiller::~AssetListFiller() {
-    if (m_frozen) m_list.Thaw();
-}
-
-void AssetListFiller::ScanStarted() {
-    // Rows are not repainted one by one while the list fills.
-    m_list.Freeze();
-    m_frozen = true;
+namespace {
+constexpr std::chrono::milliseconds kMinimumUpdateInterval(40);
 }
 
 void AssetListFiller::AuthorStarted(const wxString& author) {
+    m_rows.StartAuthor(author);
     m_progress.SetTitle("Loading assets for " + author);
-    m_progress.Update(0, "...");
+    UpdateProgress(0, "...");
 }
 
 void AssetListFiller::AuthorListed(size_t fileCount) {
@@ -26,41 +19,23 @@ void AssetListFiller::AuthorListed(size_t fileCount) {
 }
 
 void AssetListFiller::AssetStarted(const ScannedAsset& asset) {
-    WritePendingRow();
-    m_pending.present = true;
-    m_pending.id = asset.id;
-    m_pending.cells[kAuthorColumn] = asset.author;
-    m_pending.cells[kNameColumn] = asset.name;
-    m_pending.cells[kFormatsColumn] = asset.formats;
-    m_pending.cells[kRatingColumn] = RatingText(asset.record.rating);
-    m_pending.cells[kTagsColumn] = asset.record.tagsText;
-    m_pending.cells[kNotesColumn] = asset.record.notes;
-    m_pending.cells[kPathColumn] = asset.key;
+    m_rows.Append(asset.id, asset.entry, asset.formats);
 }
 
 void AssetListFiller::FormatsChanged(const wxString& formats) {
-    m_pending.cells[kFormatsColumn] = formats;
+    m_rows.SetLastFormats(formats);
 }
 
 void AssetListFiller::LastAssetHidden() {
-    m_pending.present = false;
-}
-
-void AssetListFiller::ScanFinished() {
-    WritePendingRow();
-}
-
-void AssetListFiller::WritePendingRow() {
-    if (!m_pending.present) return;
-    m_pending.present = false;
-    const long row = m_list.InsertItem(m_list.GetItemCount(), m_pending.cells[kAuthorColumn]);
-    m_list.SetItemData(row, m_pending.id);
-    // A new row's cells are empty already.
-    for (int column = kNameColumn; column <= kPathColumn; ++column) {
-        if (!m_pending.cells[column].empty()) m_list.SetItem(row, column, m_pending.cells[column]);
-    }
+    m_rows.RemoveLast();
 }
 
 void AssetListFiller::Progress(int value, const wxString& key) {
-    m_progress.Update(value, key);
+    if (std::chrono::steady_clock::now() - m_lastUpdate < kMinimumUpdateInterval) return;
+    UpdateProgress(value, key);
+}
+
+void AssetListFiller::UpdateProgress(int value, const wxString& message) {
+    m_progress.Update(value, message);
+    m_lastUpdate = std::chrono::steady_clock::now();
 }

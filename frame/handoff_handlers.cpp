@@ -15,7 +15,7 @@
 void OrganizerFrame::OnAssetRightClick(wxListEvent& event) {
     // This list also reports right clicks below its rows; only a row has a menu.
     if (event.GetIndex() < 0) return;
-    const long assetId = static_cast<long>(event.GetData());
+    const long assetId = m_rows.IdAt(event.GetIndex());
     wxMenu menu(0L);
     menu.SetClientData(reinterpret_cast<void*>(static_cast<intptr_t>(assetId)));
     menu.Append(wxID_ANY, "Copy full path to clipboard", wxEmptyString, wxITEM_NORMAL);
@@ -37,7 +37,7 @@ void OrganizerFrame::OnAssetPopupClick(wxCommandEvent& event) {
 }
 
 void OrganizerFrame::OnAssetBeginDrag(wxListEvent& event) {
-    const long assetId = static_cast<long>(event.GetData());
+    const long assetId = m_rows.IdAt(event.GetIndex());
     // Drop targets get a file URI, which only names the file when the path is
     // absolute; the clipboard keeps the path relative to the working folder.
     const wxString path = ChooseAssetFile(assetId, copyPriorities);

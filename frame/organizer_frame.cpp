@@ -4,6 +4,7 @@
 #include <wx/utils.h>
 
 #include "catalogue/filter.h"
+#include "catalogue/list_columns.h"
 #include "frame/nested_loop_guard.h"
 #include "resources/resources.h"
 #include "store/asset_record.h"
@@ -31,11 +32,16 @@ OrganizerFrame::OrganizerFrame()
       m_projectFile(kProjectFileName) {
     m_soundBitmap = LoadBitmapResource("IDB_SOUNDFILE");
 
-    const wxString columns[] = {"Author",  "Name",     "Formats", "My rating",
-                                "My tags", "My notes", "Path"};
+    const wxString columns[kColumnCount] = {"Author",  "Name",     "Formats", "My rating",
+                                            "My tags", "My notes", "Path"};
     for (size_t i = 0; i < WXSIZEOF(columns); ++i) {
         m_assetList->InsertColumn(static_cast<long>(i), columns[i], wxLIST_FORMAT_LEFT, -1);
     }
+    // The control may ask while a scan changes the rows; it never sees a row that is gone.
+    m_assetList->SetCellSource([this](long row, long column) {
+        return static_cast<size_t>(row) < m_rows.Count() ? m_rows.CellText(row, column)
+                                                         : wxString();
+    });
 
     const wxString backendName = ReadMediaBackendName();
     m_configUnreadable = !ReadPriorities(previewPriorities, copyPriorities);
@@ -180,5 +186,7 @@ void OrganizerFrame::OnForceSave(wxCommandEvent&) {
 }
 
 void OrganizerFrame::OnLoad(wxCommandEvent&) {
-    m_projectFile.Load(assetRecords);
+    AssetRecordMap replaced;
+    m_projectFile.Load(assetRecords, &replaced);
+    m_rows.KeepCells(replaced);
 }

@@ -8,6 +8,7 @@
 #include <wx/mediactrl.h>
 #include <wx/timer.h>
 
+#include "catalogue/asset_rows.h"
 #include "gui/organizer_frame_gui.h"
 #include "gui/priorities_dlg_gui.h"
 #include "store/project_sync.h"
@@ -47,8 +48,6 @@ class OrganizerFrame : public OrganizerFrameGui {
     void OnNotesChanged(wxCommandEvent& event) override;
     void OnAssetDeselected(wxListEvent& event) override;
     void UpdateSelectedRow();
-    void WriteAnnotationCells(long row, const AssetRecord& record);
-    long FindRowOfAsset(long assetId) const;
     void ShowRecordInControls(const AssetRecord& record);
     // Shows records that changed under the window (another writer's versions).
     void ShowChangedRecords(const std::vector<wxString>& keys);
@@ -85,6 +84,7 @@ class OrganizerFrame : public OrganizerFrameGui {
     std::set<int> m_heldTimerIds;
     bool m_closing = false;
     ProjectFileSync m_projectFile;
+    AssetRows m_rows;
     // An existing "config.cfg" that could not be read is never overwritten.
     bool m_configUnreadable = false;
     // A late "loaded" notification for a sound the user has moved away from stays silent.

@@ -9,7 +9,7 @@
 #include "store/settings.h"
 
 void OrganizerFrame::OnAssetSelected(wxListEvent& event) {
-    selectedAssetId = static_cast<long>(event.GetData());
+    selectedAssetId = m_rows.IdAt(event.GetIndex());
     selectedAssetPath = AssetPathFromId(selectedAssetId);
 
     ShowRecordInControls(assetRecords[selectedAssetPath]);

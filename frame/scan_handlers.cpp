@@ -12,12 +12,12 @@ void OrganizerFrame::OnRefreshAssets(wxCommandEvent&) {
     wxProgressDialog progress("Loading assets", "...", 100, this,
                               wxPD_ELAPSED_TIME | wxPD_ESTIMATED_TIME);
     m_assetList->DeleteAllItems();
+    m_rows.Clear();
     ScanCounts counts;
-    bool scanned;
-    {
-        AssetListFiller filler(*m_assetList, progress);
-        scanned = ScanAssets(filler, counts);
-    }
+    AssetListFiller filler(m_rows, progress);
+    const bool scanned = ScanAssets(filler, counts);
+    m_assetList->SetItemCount(static_cast<long>(m_rows.Count()));
+    m_assetList->Refresh();
     if (scanned) {
         m_assetCountText->SetLabel(wxString::Format("(%d/%d)", counts.shown, counts.total));
         m_listPanel->Layout();

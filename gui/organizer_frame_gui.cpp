@@ -76,8 +76,8 @@ void OrganizerFrameGui::BuildListPane() {
     headerRow->Add(m_filterButton, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
     panelSizer->Add(headerRow, 0, wxEXPAND, 5);
 
-    m_assetList = new wxListCtrl(m_listPanel, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                 wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_HRULES);
+    m_assetList = new VirtualListCtrl(m_listPanel, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                      wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_HRULES);
     panelSizer->Add(m_assetList, 1, wxEXPAND | wxALL, 5);
 
     SetAndFit(m_listPanel, panelSizer);

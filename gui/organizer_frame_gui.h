@@ -12,6 +12,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "gui/virtual_list_ctrl.h"
+
 // The maker's web site, shown in the Help menu and the credit line.
 extern const wxString kMakerHost;
 
@@ -39,7 +41,7 @@ class OrganizerFrameGui : public wxFrame {
     wxStaticText* m_filterLabel;
     wxTextCtrl* m_filterText;
     wxButton* m_filterButton;
-    wxListCtrl* m_assetList;
+    VirtualListCtrl* m_assetList;
     wxPanel* m_detailPane;
     wxSplitterWindow* m_detailSplitter;
     wxPanel* m_previewPane;

@@ -10,26 +10,24 @@
 const wxString kProjectFileName = "project.bmkcat";
 
 namespace {
-const wxString kNotesLineBreak = "---%%%ENTER%%%---";
+const char kNotesLineBreak[] = "---%%%ENTER%%%---";
 constexpr size_t kLinesPerRecord = 7;
 }  // namespace
 
-wxArrayString ProjectFileLines(const AssetRecordMap& records) {
-    wxArrayString lines;
-    lines.reserve(records.size() * kLinesPerRecord);
+std::string ProjectFileBytes(const AssetRecordMap& records) {
+    TextWriter writer;
+    writer.Bytes().reserve(records.size() * 64);
+    const std::string emptyLine;
     for (const auto& [key, record] : records) {
-        wxString notes = record.notes;
-        notes.Replace("\r", "");
-        notes.Replace("\n", kNotesLineBreak);
-        lines.push_back(key);
-        lines.push_back(record.tagsText);
-        lines.push_back(wxString::Format("%d", record.rating));
-        lines.push_back(notes);
-        lines.push_back(wxString());
-        lines.push_back(wxString());
-        lines.push_back(wxString());
+        writer.Line(key);
+        writer.Line(record.tagsText);
+        writer.Line(std::to_string(record.rating));
+        writer.EscapedLine(record.notes, kNotesLineBreak);
+        writer.Line(emptyLine);
+        writer.Line(emptyLine);
+        writer.Line(emptyLine);
     }
-    return lines;
+    return std::move(writer.Bytes());
 }
 
 int ParseRating(const wxString& line) {
@@ -55,27 +53,31 @@ int ParseRating(const wxString& line) {
     return static_cast<int>(value);
 }
 
-void MergeProjectFileLines(const wxArrayString& lines, AssetRecordMap& records) {
-    const size_t count = lines.size();
-    auto lineAt = [&](size_t index) { return index < count ? lines[index] : wxString(); };
-    for (size_t i = 0; i < count; i += kLinesPerRecord) {
-        AssetRecord& record = records[lines[i]];
-        SetTagsText(record, lineAt(i + 1));
-        record.rating = ParseRating(lineAt(i + 2));
-        wxString notes = lineAt(i + 3);
+void MergeProjectFileText(const std::wstring& text, AssetRecordMap& records) {
+    LineCursor lines(text);
+    wxString key, tags, rating, notes, ignored;
+    while (lines.Next(key)) {
+        lines.Next(tags);
+        lines.Next(rating);
+        lines.Next(notes);
+        for (size_t i = 0; i < kLinesPerRecord - 4; ++i) lines.Next(ignored);
+        // Files are written in key order: most keys go to the end of the map.
+        AssetRecord& record = records.try_emplace(records.end(), key)->second;
+        SetTagsText(record, tags);
+        record.rating = ParseRating(rating);
         notes.Replace(kNotesLineBreak, "\n");
         record.notes = notes;
     }
 }
 
 bool SaveProjectFile(const wxString& fileName, const AssetRecordMap& records) {
-    return WriteFileAtomically(fileName, EncodeTextLines(ProjectFileLines(records)));
+    return WriteFileAtomically(fileName, ProjectFileBytes(records));
 }
 
 bool ReadProjectFile(const wxString& fileName, AssetRecordMap& records, FileStamp* stamp) {
-    wxArrayString lines;
-    if (!ReadTextLines(fileName, lines, stamp)) return false;
-    MergeProjectFileLines(lines, records);
+    std::wstring text;
+    if (!ReadTextFile(fileName, text, stamp)) return false;
+    MergeProjectFileText(text, records);
     return true;
 }
 

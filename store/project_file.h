@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include <wx/arrstr.h>
 #include <wx/string.h>
 
 #include "store/asset_record.h"
@@ -10,14 +9,15 @@
 
 extern const wxString kProjectFileName;  // "project.bmkcat"
 
-// Seven lines per record, in key order: key, tags text, rating, notes (line
-// breaks escaped), three empty lines.
-wxArrayString ProjectFileLines(const AssetRecordMap& records);
+// The file's bytes: seven lines per record, in key order: key, tags text,
+// rating, notes (line breaks escaped), three empty lines.
+std::string ProjectFileBytes(const AssetRecordMap& records);
 
-// Merges the records held by `lines` into `records`: a record in the lines
-// replaces rating, tags and notes of the record under its key and keeps its
-// extensions. A truncated last record reads its missing lines as empty.
-void MergeProjectFileLines(const wxArrayString& lines, AssetRecordMap& records);
+// Merges the records of a project file's text into `records`: a record in
+// the text replaces rating, tags and notes of the record under its key and
+// keeps its extensions. A truncated last record reads its missing lines as
+// empty.
+void MergeProjectFileText(const std::wstring& text, AssetRecordMap& records);
 
 // The integer at the start of a rating line, 0 when it does not start with one.
 int ParseRating(const wxString& line);

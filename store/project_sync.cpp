@@ -30,7 +30,7 @@ wxString FreeSideFileName(const wxString& fileName, const wxString& suffix) {
     return name;
 }
 
-bool ProjectFileSync::Load(AssetRecordMap& records) {
+bool ProjectFileSync::Load(AssetRecordMap& records, AssetRecordMap* replaced) {
     if (!wxFileExists(m_fileName)) {
         m_seen = StampOfFile(m_fileName);
         m_unreadable = false;
@@ -48,7 +48,11 @@ bool ProjectFileSync::Load(AssetRecordMap& records) {
     // file lacks stay edited, measured against the file's "nothing".
     for (auto& [key, base] : m_editedBases) base = AssetRecord();
     for (const auto& [key, record] : onDisk) {
-        CopyAnnotation(record, records[key]);
+        AssetRecord& current = records[key];
+        if (replaced != nullptr && !SameAnnotation(current, record)) {
+            CopyAnnotation(current, (*replaced)[key]);
+        }
+        CopyAnnotation(record, current);
         m_editedBases.erase(key);
     }
     return true;

@@ -28,7 +28,9 @@ class ProjectFileSync {
     // reason logged, when the file exists and could not be read: then this run
     // never replaces it, and saves go to a recovery file beside it, until a
     // later load succeeds. A missing file loads nothing and is no error.
-    bool Load(AssetRecordMap& records);
+    // `replaced`, when given, receives the records the load changed, as they
+    // were before.
+    bool Load(AssetRecordMap& records, AssetRecordMap* replaced = nullptr);
 
     // The record under `key`, about to get a new rating, tags text or notes.
     AssetRecord& Edit(AssetRecordMap& records, const wxString& key);

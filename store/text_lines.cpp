@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 #include <cerrno>
+#include <cstdint>
 
 #include <wx/intl.h>
 #include <wx/log.h>
@@ -26,9 +27,36 @@ bool ReadAll(int fd, std::string& bytes) {
     }
 }
 
+const std::string& LineEnd() {
+    static const std::string eol(wxString(wxTextFile::GetEOL()).utf8_str());
+    return eol;
+}
+
+// UTF-8 of one character; a value that is no character cannot be written as
+// UTF-8 and becomes U+FFFD.
+void AppendUtf8(std::string& bytes, wchar_t character) {
+    uint32_t value = static_cast<uint32_t>(character);
+    if (value < 0x80) {
+        bytes += static_cast<char>(value);
+        return;
+    }
+    if (value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) value = 0xFFFD;
+    if (value < 0x800) {
+        bytes += static_cast<char>(0xC0 | (value >> 6));
+    } else if (value < 0x10000) {
+        bytes += static_cast<char>(0xE0 | (value >> 12));
+        bytes += static_cast<char>(0x80 | ((value >> 6) & 0x3F));
+    } else {
+        bytes += static_cast<char>(0xF0 | (value >> 18));
+        bytes += static_cast<char>(0x80 | ((value >> 12) & 0x3F));
+        bytes += static_cast<char>(0x80 | ((value >> 6) & 0x3F));
+    }
+    bytes += static_cast<char>(0x80 | (value & 0x3F));
+}
+
 }  // namespace
 
-bool ReadTextLines(const wxString& fileName, wxArrayString& lines, FileStamp* stamp) {
+bool ReadTextFile(const wxString& fileName, std::wstring& text, FileStamp* stamp) {
     const int fd = open(fileName.fn_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         wxLogSysError(_("can't open file '%s'"), fileName);
@@ -47,36 +75,70 @@ bool ReadTextLines(const wxString& fileName, wxArrayString& lines, FileStamp* st
         return false;
     }
     if (stamp != nullptr) *stamp = StampOf(info);
-    SplitLines(DecodeText(bytes), lines);
+    text = DecodeText(bytes);
     return true;
 }
 
-void SplitLines(const std::wstring& text, wxArrayString& lines) {
+bool ReadTextLines(const wxString& fileName, wxArrayString& lines) {
+    std::wstring text;
+    if (!ReadTextFile(fileName, text)) return false;
     lines.clear();
-    size_t lineStart = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const wchar_t c = text[i];
-        if (c != L'\n' && c != L'\r') continue;
-        lines.push_back(wxString(text.data() + lineStart, i - lineStart));
-        if (c == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n') ++i;
-        lineStart = i + 1;
+    LineCursor cursor(text);
+    wxString line;
+    while (cursor.Next(line)) lines.push_back(line);
+    return true;
+}
+
+bool LineCursor::Next(wxString& line) {
+    const size_t size = m_text.size();
+    if (m_position >= size) {
+        line.clear();
+        return false;
     }
-    if (lineStart < text.size()) {
-        lines.push_back(wxString(text.data() + lineStart, text.size() - lineStart));
+    size_t end = m_position;
+    while (end < size && m_text[end] != L'\n' && m_text[end] != L'\r') ++end;
+    line.assign(m_text.data() + m_position, end - m_position);
+    if (end < size && m_text[end] == L'\r' && end + 1 < size && m_text[end + 1] == L'\n') ++end;
+    m_position = end + 1;
+    return true;
+}
+
+void TextWriter::Start(bool markNeeded) {
+    m_started = true;
+    if (markNeeded) m_bytes = "\xEF\xBB\xBF";
+}
+
+void TextWriter::Line(const wxString& line) {
+    Append(line, nullptr);
+}
+
+void TextWriter::EscapedLine(const wxString& text, const std::string& lineBreak) {
+    Append(text, &lineBreak);
+}
+
+void TextWriter::Line(const std::string& ascii) {
+    if (!m_started) Start(false);
+    m_bytes += ascii;
+    m_bytes += LineEnd();
+}
+
+void TextWriter::Append(const wxString& text, const std::string* lineBreak) {
+    if (!m_started) Start(text.StartsWith(wxString(wxUniChar(0xFEFF))));
+    // By length: a NUL inside a line must not cut it short.
+    const wchar_t* characters = text.wc_str();
+    for (size_t i = 0, length = text.length(); i < length; ++i) {
+        const wchar_t c = characters[i];
+        if (lineBreak != nullptr && (c == L'\n' || c == L'\r')) {
+            if (c == L'\n') m_bytes += *lineBreak;
+        } else {
+            AppendUtf8(m_bytes, c);
+        }
     }
+    m_bytes += LineEnd();
 }
 
 std::string EncodeTextLines(const wxArrayString& lines) {
-    const std::string eol(wxString(wxTextFile::GetEOL()).utf8_str());
-    std::string bytes;
-    // Readers take a leading U+FEFF for a byte-order mark and drop it; text
-    // that really starts with one gets a mark of its own, so it reads back whole.
-    if (!lines.empty() && lines[0].StartsWith(wxString(wxUniChar(0xFEFF)))) bytes = "\xEF\xBB\xBF";
-    for (const wxString& line : lines) {
-        // By length: a NUL inside a line must not cut it short.
-        const wxScopedCharBuffer utf8 = line.utf8_str();
-        bytes.append(utf8.data(), utf8.length());
-        bytes += eol;
-    }
-    return bytes;
+    TextWriter writer;
+    for (const wxString& line : lines) writer.Line(line);
+    return std::move(writer.Bytes());
 }

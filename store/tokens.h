@@ -11,8 +11,10 @@ using ExtensionList = wxArrayString;
 extern const wxString kTokenSeparators;
 
 // Cuts `text` at every character of `separators` the way wxStringTokenizer's
-// default mode does for these separators: adjacent separators and a leading one
-// give empty pieces, trailing separators give none. Every piece is lower-cased.
+// default mode does for separators that are not all white space (without its
+// cost): adjacent separators and a leading one give empty pieces, trailing
+// separators give none, separators alone give one empty piece. Every piece
+// is lower-cased.
 void SplitTokens(const wxString& text, const wxString& separators, wxArrayString& target);
 
 // Joins `list` with `separator` between entries into `target`.

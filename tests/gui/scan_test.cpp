@@ -39,7 +39,7 @@ TEST_F(ScanTest, FirstScanFillsRowsCellsAndCount) {
                   {"SomeAuthor", "ship", "obj", "", "", "", "SomeAuthor/ship"}}));
     wxListCtrl* list = Probe().List();
     for (long row = 0; row < list->GetItemCount(); ++row) {
-        EXPECT_EQ(list->GetItemData(row), static_cast<wxUIntPtr>(row + 1));
+        EXPECT_EQ(Probe().RowAssetId(row), row + 1);
     }
     EXPECT_EQ(Probe().CountLabel()->GetLabel(), "(3/3)");
     EXPECT_EQ(m_log.Texts(wxLOG_Warning),
@@ -97,7 +97,7 @@ TEST_F(ScanTest, RefreshKeepsRowsAndIdsAndClearsTheSelection) {
     ChooseMenu("File", "Refresh asset list");
     WaitForScans(2);
     EXPECT_EQ(AllRows(), rows);
-    EXPECT_EQ(Probe().List()->GetItemData(2), 3u);
+    EXPECT_EQ(Probe().RowAssetId(2), 3);
     EXPECT_EQ(selectedAssetId, -1);
     EXPECT_EQ(selectedAssetPath, "");
     EXPECT_EQ(Probe().List()->GetSelectedItemCount(), 0);

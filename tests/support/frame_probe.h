@@ -32,6 +32,8 @@ class FrameProbe {
     wxTimer& FilterTimer() const { return m_frame->m_filterTimer; }
     wxTimer& RefreshTimer() const { return m_frame->m_refreshTimer; }
     bool RefreshPending() const { return m_frame->m_refreshPending; }
+    // The asset id behind a row of the list.
+    long RowAssetId(long row) const { return m_frame->m_rows.IdAt(row); }
 
     // The id of the menu item `label` in menu `menu`, wxNOT_FOUND if none.
     int MenuItemId(const wxString& menu, const wxString& label) const {

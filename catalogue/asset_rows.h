@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "store/asset_record.h"
+
+// The rows of the asset list in list order, as the last scan left them:
+// the asset id behind each row and what its cells are made of. The list
+// control asks for a cell when it draws it; nothing is stored twice: name and
+// path come from the record's key, rating, tags and notes from the record.
+class AssetRows {
+  public:
+    void Clear();
+
+    // A new author folder; the rows appended after this belong to it.
+    void StartAuthor(const wxString& author);
+    // Appends a row for the asset `id` whose record is `entry`, with the
+    // "Formats" text so far.
+    void Append(long id, AssetRecordMap::const_iterator entry, const wxString& formats);
+    void SetLastFormats(const wxString& formats);
+    void RemoveLast();
+
+    size_t Count() const { return m_rows.size(); }
+    long IdAt(size_t row) const { return m_rows[row].id; }
+    // The row of asset `id`, -1 when it is not listed.
+    long RowOf(long id) const;
+    wxString CellText(size_t row, int column) const;
+
+    // Rows whose records `before` holds (as they were before a File > Load
+    // changed them) keep showing those until ShowCurrent: loading leaves the
+    // rows as they were.
+    void KeepCells(const AssetRecordMap& before);
+    // The row's annotation cells follow its record again.
+    void ShowCurrent(size_t row);
+    void ShowCurrent(const std::vector<wxString>& keys);
+
+  private:
+    struct Row {
+        long id;
+        AssetRecordMap::const_iterator entry;  // records are never removed during a run
+        uint32_t author;
+        std::string formats;  // UTF-8: short texts stay inside the string object
+    };
+    struct AnnotationCells {
+        wxString rating, tags, notes;
+    };
+
+    std::vector<wxString> m_authors;
+    std::vector<Row> m_rows;
+    std::map<size_t, AnnotationCells> m_keptCells;
+};

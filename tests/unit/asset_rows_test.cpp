@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include "catalogue/asset_rows.h"
+#include "catalogue/list_columns.h"
+
+namespace {
+
+std::vector<std::string> Cells(const AssetRows& rows, size_t row) {
+    std::vector<std::string> cells;
+    for (int column = 0; column < kColumnCount; ++column) {
+        cells.push_back(rows.CellText(row, column).utf8_string());
+    }
+    return cells;
+}
+
+class AssetRowsTest : public testing::Test {
+  protected:
+    AssetRowsTest() {
+        records["A/pack/barrel"].rating = 3;
+        SetTagsText(records["A/pack/barrel"], "wood");
+        records["A/pack/barrel"].notes = "two\nlines";
+        records["B/x.y/laser"];
+        records["B/hidden"];
+        rows.StartAuthor("A");
+        rows.Append(1, records.find("A/pack/barrel"), "png");
+        rows.SetLastFormats("png, obj");
+        rows.StartAuthor("B");
+        rows.Append(4, records.find("B/x.y/laser"), "wav");
+        rows.Append(5, records.find("B/hidden"), "ogg");
+        rows.RemoveLast();
+    }
+    AssetRecordMap records;
+    AssetRows rows;
+};
+
+TEST_F(AssetRowsTest, CellsComeFromTheScanAndTheRecords) {
+    ASSERT_EQ(rows.Count(), 2u);
+    EXPECT_EQ(Cells(rows, 0), (std::vector<std::string>{"A", "barrel", "png, obj", "***", "wood",
+                                                        "two\nlines", "A/pack/barrel"}));
+    EXPECT_EQ(Cells(rows, 1),
+              (std::vector<std::string>{"B", "laser", "wav", "", "", "", "B/x.y/laser"}));
+    EXPECT_EQ(rows.IdAt(1), 4);
+    EXPECT_EQ(rows.RowOf(4), 1);
+    for (long absent : {0L, 2L, 5L, 9L}) EXPECT_EQ(rows.RowOf(absent), -1) << absent;
+    // An edit of the record shows at the next draw.
+    records["B/x.y/laser"].rating = 5;
+    EXPECT_EQ(Cells(rows, 1)[kRatingColumn], "*****");
+}
+
+TEST_F(AssetRowsTest, KeptCellsShowTheOldRecordUntilTheRowFollowsItAgain) {
+    AssetRecordMap before;
+    before["A/pack/barrel"] = records["A/pack/barrel"];
+    before["B/x.y/laser"] = records["B/x.y/laser"];
+    before["Not/listed"];
+    rows.KeepCells(before);
+    records["A/pack/barrel"].rating = 1;
+    records["B/x.y/laser"].notes = "loaded";
+    EXPECT_EQ(Cells(rows, 0)[kRatingColumn], "***");
+    EXPECT_EQ(Cells(rows, 1)[kNotesColumn], "");
+
+    rows.ShowCurrent(0);
+    EXPECT_EQ(Cells(rows, 0)[kRatingColumn], "*");
+    rows.ShowCurrent(std::vector<wxString>{"B/x.y/laser"});
+    EXPECT_EQ(Cells(rows, 1)[kNotesColumn], "loaded");
+}
+
+}  // namespace
