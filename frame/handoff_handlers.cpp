@@ -15,14 +15,35 @@
 void OrganizerFrame::OnAssetRightClick(wxListEvent& event) {
     // This list also reports right clicks below its rows; only a row has a menu.
     if (event.GetIndex() < 0) return;
-    const long assetId = m_rows.IdAt(event.GetIndex());
+    ShowRowMenu(event.GetIndex(), wxDefaultPosition);
+}
+
+void OrganizerFrame::OnAssetListKeyDown(wxKeyEvent& event) {
+    const bool menuKey = event.GetKeyCode() == WXK_MENU || event.GetKeyCode() == WXK_WINDOWS_MENU ||
+                         (event.GetKeyCode() == WXK_F10 && event.GetModifiers() == wxMOD_SHIFT);
+    if (!menuKey) {
+        event.Skip();
+        return;
+    }
+    // The selected row, or the row the keyboard is on when none is selected.
+    long row = m_assetList->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+    if (row < 0) row = m_assetList->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
+    wxRect rect;
+    if (row < 0 || !m_assetList->GetItemRect(row, rect)) return;
+    m_assetList->EnsureVisible(row);
+    m_assetList->GetItemRect(row, rect);
+    ShowRowMenu(row, ScreenToClient(m_assetList->ClientToScreen(rect.GetBottomLeft())));
+}
+
+void OrganizerFrame::ShowRowMenu(long row, const wxPoint& position) {
+    const long assetId = m_rows.IdAt(row);
     wxMenu menu(0L);
     menu.SetClientData(reinterpret_cast<void*>(static_cast<intptr_t>(assetId)));
     menu.Append(wxID_ANY, "Copy full path to clipboard", wxEmptyString, wxITEM_NORMAL);
     menu.Connect(wxID_ANY, wxID_ANY, wxEVT_COMMAND_MENU_SELECTED,
                  wxCommandEventHandler(OrganizerFrame::OnAssetPopupClick), nullptr, this);
     NestedLoopGuard guard;
-    PopupMenu(&menu);
+    PopupMenu(&menu, position);
 }
 
 void OrganizerFrame::OnAssetPopupClick(wxCommandEvent& event) {

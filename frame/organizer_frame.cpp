@@ -37,6 +37,7 @@ OrganizerFrame::OrganizerFrame()
     for (size_t i = 0; i < WXSIZEOF(columns); ++i) {
         m_assetList->InsertColumn(static_cast<long>(i), columns[i], wxLIST_FORMAT_LEFT, -1);
     }
+    m_assetList->Bind(wxEVT_KEY_DOWN, &OrganizerFrame::OnAssetListKeyDown, this);
     // The control may ask while a scan changes the rows; it never sees a row that is gone.
     m_assetList->SetCellSource([this](long row, long column) {
         return static_cast<size_t>(row) < m_rows.Count() ? m_rows.CellText(row, column)

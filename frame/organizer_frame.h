@@ -61,6 +61,9 @@ class OrganizerFrame : public OrganizerFrameGui {
     // Hand-off
     void OnAssetRightClick(wxListEvent& event) override;
     void OnAssetPopupClick(wxCommandEvent& event);
+    // The Menu key and Shift+F10 open the row menu from the keyboard.
+    void OnAssetListKeyDown(wxKeyEvent& event);
+    void ShowRowMenu(long row, const wxPoint& position);
     void OnAssetBeginDrag(wxListEvent& event) override;
 
     wxTimer m_filterTimer;
@@ -74,6 +77,7 @@ class OrganizerFrame : public OrganizerFrameGui {
 
   private:
     void CreatePreviewControls(const wxString& mediaBackendName);
+    void ScanWithProgress();
     void HandleTimerExpiry(int timerId);
     void ShowImagePreview(const wxBitmap& bitmap);
     void ShowSoundPreview(const wxString& path);

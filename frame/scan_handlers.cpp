@@ -3,10 +3,18 @@
 #include "catalogue/asset_scan.h"
 #include "catalogue/profiler.h"
 #include "frame/asset_list_filler.h"
+#include "frame/keyboard_focus.h"
 #include "frame/nested_loop_guard.h"
 #include "frame/organizer_frame.h"
 
 void OrganizerFrame::OnRefreshAssets(wxCommandEvent&) {
+    // The progress dialog takes the keyboard away; whoever had it gets it back.
+    const KeyboardFocus focus;
+    ScanWithProgress();
+    focus.Restore();
+}
+
+void OrganizerFrame::ScanWithProgress() {
     // The progress dialog's updates run the event loop.
     NestedLoopGuard guard;
     wxProgressDialog progress("Loading assets", "...", 100, this,

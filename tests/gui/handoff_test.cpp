@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 
 #include <wx/app.h>
@@ -48,6 +49,18 @@ class HandoffTest : public FrameTest {
     // Right-clicks a row (or below the rows, for -1) and picks the menu's
     // item with the keyboard; returns how many menus opened.
     int CopyFromContextMenu(long row) {
+        return CopyFromMenu([this, row] {
+            if (row < 0) {
+                ClickBelowLastRow(wxMOUSE_BTN_RIGHT);
+            } else {
+                ClickRow(row, wxMOUSE_BTN_RIGHT);
+            }
+        });
+    }
+
+    // Opens the row menu with `open` and picks its item with the keyboard;
+    // returns how many menus opened.
+    int CopyFromMenu(const std::function<void()>& open) {
         if (!m_watchingMenus) {
             m_watchingMenus = true;
             // The toolkit reports one popup more than once; count menus, not reports.
@@ -67,11 +80,7 @@ class HandoffTest : public FrameTest {
         }
         m_lastMenu = nullptr;
         const int before = m_menusOpened;
-        if (row < 0) {
-            ClickBelowLastRow(wxMOUSE_BTN_RIGHT);
-        } else {
-            ClickRow(row, wxMOUSE_BTN_RIGHT);
-        }
+        open();
         PumpFor(400);
         return m_menusOpened - before;
     }
@@ -100,6 +109,33 @@ TEST_F(HandoffTest, ContextMenuCopiesTheRelativePathOfTheChosenFile) {
 TEST_F(HandoffTest, NoMenuBelowTheLastRow) {
     MakeCollection();
     EXPECT_EQ(CopyFromContextMenu(-1), 0);
+}
+
+TEST_F(HandoffTest, TheMenuKeyAndShiftF10OpenTheMenuOfTheRowChosenWithTheArrowKeys) {
+    MakeCollection();
+    ClickRow(0);  // the list has the keyboard
+    wxUIActionSimulator simulator;
+    const auto press = [&](int key, int modifiers = wxMOD_NONE) {
+        simulator.Char(key, modifiers);
+        PumpFor(100);
+    };
+    press(WXK_DOWN);
+    ASSERT_EQ(CopyFromMenu([&] { press(WXK_MENU); }), 1);
+    EXPECT_EQ(ReadXClipboard(), "assets/Props/notes.txt");
+    press(WXK_DOWN);
+    ASSERT_EQ(CopyFromMenu([&] { press(WXK_F10, wxMOD_SHIFT); }), 1);
+    EXPECT_EQ(ReadXClipboard(), "assets/Sounds/laser.wav");
+}
+
+TEST_F(HandoffTest, TheMenuKeyOpensNothingWithoutARow) {
+    MakeFolders("assets/Empty");
+    OpenFrame();
+    ClickAt(Probe().List(), wxPoint(40, 40));
+    EXPECT_EQ(CopyFromMenu([] {
+                  wxUIActionSimulator().Char(WXK_MENU);
+                  PumpFor(100);
+              }),
+              0);
 }
 
 TEST_F(HandoffTest, ABusyClipboardIsReportedAndKeepsItsContent) {

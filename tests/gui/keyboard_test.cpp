@@ -1,0 +1,66 @@
+#include <wx/uiaction.h>
+
+#include "support/frame_fixture.h"
+
+namespace {
+
+class KeyboardTest : public FrameTest {
+  protected:
+    void SetUp() override {
+        WriteFile("assets/A/barrel.png");
+        WriteFile("assets/A/crate.obj");
+        WriteFile("assets/B/laser.ogg");
+        OpenFrame();
+    }
+    // Types without touching the mouse, wherever the keyboard focus is.
+    static void TypeOn(const std::string& text) {
+        wxUIActionSimulator simulator;
+        for (char c : text) {
+            simulator.Text(std::string(1, c).c_str());
+            PumpFor(15);
+        }
+        PumpFor(50);
+    }
+};
+
+TEST_F(KeyboardTest, TypingGoesOnIntoTheFilterAfterItsScan) {
+    TypeInto(Probe().Filter(), "png");
+    WaitForScans(2);
+    PumpFor(100);
+    TypeOn(" ogg");
+    EXPECT_EQ(Probe().Filter()->GetValue(), "png ogg");
+    EXPECT_EQ(Probe().Filter()->GetInsertionPoint(), 7);
+    WaitForScans(3);
+    EXPECT_EQ(Probe().CountLabel()->GetLabel(), "(2/3)");
+    // In the middle of the text, after File > Refresh asset list too.
+    Probe().Filter()->SetInsertionPoint(3);
+    ChooseMenu("File", "Refresh asset list");
+    WaitForScans(4);
+    TypeOn(",");
+    EXPECT_EQ(Probe().Filter()->GetValue(), "png, ogg");
+}
+
+TEST_F(KeyboardTest, TabReachesTheControlsInReadingOrder) {
+    FrameProbe probe = Probe();
+    const std::vector<std::pair<wxWindow*, std::string>> controls = {{probe.Filter(), "filter"},
+                                                                     {probe.List(), "list"},
+                                                                     {probe.Rating(), "rating"},
+                                                                     {probe.Tags(), "tags"},
+                                                                     {probe.Notes(), "notes"}};
+    ClickAt(probe.Filter(), wxPoint(10, probe.Filter()->GetClientSize().y / 2));
+    std::vector<std::string> reached;
+    wxUIActionSimulator simulator;
+    for (int step = 0; step < 30 && reached.size() < controls.size(); ++step) {
+        for (const auto& [control, name] : controls) {
+            // The list's rows take the focus in a window of their own inside it.
+            wxWindow* focus = wxWindow::FindFocus();
+            const bool inside = focus == control || (focus && focus->GetParent() == control);
+            if (inside && (reached.empty() || reached.back() != name)) reached.push_back(name);
+        }
+        simulator.Char(WXK_TAB);
+        PumpFor(60);
+    }
+    EXPECT_EQ(reached, (std::vector<std::string>{"filter", "list", "rating", "tags", "notes"}));
+}
+
+}  // namespace
