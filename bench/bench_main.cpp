@@ -134,8 +134,26 @@ void PrepareCollection(const Options& options) {
     std::ofstream(marker) << "ok\n";
 }
 
+// Big textures, made once per folder whatever the collection's size.
+void PrepareBigImages(const Options& options) {
+    for (int size : {4096, 8192}) {
+        const std::string path =
+            options.dir + "/assets/BenchMedia/texture" + std::to_string(size) + ".png";
+        if (!std::filesystem::exists(path)) WritePng(path, size, size);
+    }
+}
+
+// Selects `row` and waits until the window has painted it.
+double SelectAndDrawMs(wxFrame* frame, wxListCtrl* list, long row) {
+    const auto start = std::chrono::steady_clock::now();
+    list->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    frame->Update();
+    return Ms(start);
+}
+
 void RunBenchmark(const Options& options) {
     PrepareCollection(options);
+    PrepareBigImages(options);
     std::filesystem::current_path(options.dir);
     std::filesystem::remove("project.bmkcat");
     Table table(options.files);
@@ -230,6 +248,36 @@ void RunBenchmark(const Options& options) {
     if (!imageTimes.empty()) {
         table.Row("select to image drawn", Summarize(imageTimes));
         table.Row("select to sound playing", Summarize(soundTimes));
+    }
+
+    // Big textures: select to drawn, and what the process keeps after ten
+    // selections alternating between the 8k texture and the small picture.
+    const long row4k = FindRow(list, "BenchMedia/texture4096");
+    const long row8k = FindRow(list, "BenchMedia/texture8192");
+    if (row4k >= 0 && row8k >= 0 && imageRow >= 0) {
+        std::vector<double> times4k, times8k;
+        for (int run = 0; run < options.runs; ++run) {
+            times4k.push_back(SelectAndDrawMs(frame, list, row4k));
+            PumpFor(100);
+            times8k.push_back(SelectAndDrawMs(frame, list, row8k));
+            PumpFor(100);
+        }
+        SelectAndDrawMs(frame, list, imageRow);
+        PumpFor(300);
+        const long base = ResidentKb();
+        for (int selection = 0; selection < 10; ++selection) {
+            SelectAndDrawMs(frame, list, selection % 2 == 0 ? row8k : imageRow);
+            PumpFor(100);
+        }
+        PumpFor(300);
+        const double decodedMiB = 8192.0 * 8192.0 * 4 / 1048576;
+        table.Row("select 4096x4096 PNG to drawn", Summarize(times4k));
+        table.Row("select 8192x8192 PNG to drawn", Summarize(times8k));
+        table.Value("resident after 10 alternating 8k/small selections, above base",
+                    (ResidentKb() - base) / 1024.0, "MiB");
+        table.Value(
+            "  the same, per decoded 8k image (" + std::to_string(int(decodedMiB)) + " MiB)",
+            (ResidentKb() - base) / 1024.0 / decodedMiB, "x");
     }
 
     // Scrolling the list one page down from the top, until it is painted.

@@ -7,6 +7,8 @@
 #include "catalogue/folder_listing.h"
 #include "catalogue/profiler.h"
 
+std::set<wxString> authorsWarnedAbout;
+
 bool ScanAssets(ScanObserver& observer, ScanCounts& counts) {
     ClearSelection();
     idtopath.clear();
@@ -18,7 +20,7 @@ bool ScanAssets(ScanObserver& observer, ScanCounts& counts) {
     AssetGrouper grouper(observer, counts);
     wxArrayString files;
     for (const wxString& author : authors) {
-        if (author.find(' ') != wxString::npos) {
+        if (author.find(' ') != wxString::npos && authorsWarnedAbout.insert(author).second) {
             wxLogWarning("Author '%s' will not be found when filtering because it contains spaces.",
                          author);
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <set>
+
 #include <wx/string.h>
 
 #include "store/asset_record.h"
@@ -28,6 +30,10 @@ class ScanObserver {
     virtual void LastAssetHidden() {}
     virtual void Progress(int /*value*/, const wxString& /*key*/) {}
 };
+
+// The authors whose name with spaces a scan has warned about in this run:
+// the warning comes once per author, not at every filter edit.
+extern std::set<wxString> authorsWarnedAbout;
 
 struct ScanCounts {
     int shown = 0;

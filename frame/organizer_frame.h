@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <wx/bitmap.h>
+#include <wx/image.h>
 #include <wx/generic/statbmpg.h>
 #include <wx/mediactrl.h>
 #include <wx/timer.h>
@@ -79,7 +80,7 @@ class OrganizerFrame : public OrganizerFrameGui {
     void CreatePreviewControls(const wxString& mediaBackendName);
     void ScanWithProgress();
     void HandleTimerExpiry(int timerId);
-    void ShowImagePreview(const wxBitmap& bitmap);
+    void ShowImagePreview(const wxImage& image);
     void ShowSoundPreview(const wxString& path);
 
     // Timers fire inside nested event loops too (the scan's progress dialog,

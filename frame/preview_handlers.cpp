@@ -15,33 +15,34 @@ void OrganizerFrame::OnAssetSelected(wxListEvent& event) {
     ShowRecordInControls(assetRecords[selectedAssetPath]);
 
     const wxString path = ChooseAssetFile(selectedAssetId, previewPriorities);
-    wxBitmap bitmap;
+    // The previous pictures go before the next one is decoded: a big texture
+    // must not be held twice.
+    m_thumbBitmap->SetBitmap(wxBitmap());
+    m_fullBitmap->SetBitmap(wxBitmap());
     bool isImage;
     {
-        wxLogNull quiet;  // a file that is no image is a sound, not an error
-        isImage = bitmap.LoadFile(path, wxBITMAP_TYPE_ANY);
+        // Decoded once: the thumbnail is scaled from it and the full view made of it.
+        wxImage image;
+        {
+            wxLogNull quiet;  // a file that is no image is a sound, not an error
+            isImage = image.LoadFile(path, wxBITMAP_TYPE_ANY);
+        }
+        if (isImage) ShowImagePreview(image);
     }
-    if (isImage) {
-        ShowImagePreview(bitmap);
-    } else {
-        ShowSoundPreview(path);
-    }
+    if (!isImage) ShowSoundPreview(path);
     event.Skip();
 }
 
-void OrganizerFrame::ShowImagePreview(const wxBitmap& bitmap) {
+void OrganizerFrame::ShowImagePreview(const wxImage& image) {
     m_previewIsSound = false;
     const wxSize panel = m_thumbPanel->GetClientSize();
-    wxImage image = bitmap.ConvertToImage();
     const PixelSize thumb =
         FitThumbnail({image.GetWidth(), image.GetHeight()}, {panel.GetWidth(), panel.GetHeight()});
     if (thumb.width > 0 && thumb.height > 0) {
-        image.Rescale(thumb.width, thumb.height, wxIMAGE_QUALITY_NEAREST);
-        m_thumbBitmap->SetBitmap(wxBitmap(image));
-    } else {
-        m_thumbBitmap->SetBitmap(wxBitmap());
+        m_thumbBitmap->SetBitmap(
+            wxBitmap(image.Scale(thumb.width, thumb.height, wxIMAGE_QUALITY_NEAREST)));
     }
-    m_fullBitmap->SetBitmap(bitmap);
+    m_fullBitmap->SetBitmap(wxBitmap(image));
     m_fullPanel->Fit();
     m_fullScroll->FitInside();
     m_playButton->Enable(false);

@@ -40,6 +40,21 @@ TEST_F(KeyboardTest, TypingGoesOnIntoTheFilterAfterItsScan) {
     EXPECT_EQ(Probe().Filter()->GetValue(), "png, ogg");
 }
 
+TEST_F(KeyboardTest, TheAuthorWarningComesOnceWhileTypingGoesOn) {
+    WriteFile("assets/Some Author/blaster.wav");
+    ChooseMenu("File", "Refresh asset list");
+    WaitForScans(2);
+    TypeInto(Probe().Filter(), "wav");
+    WaitForScans(3);
+    PumpFor(100);
+    TypeOn(" ogg");
+    WaitForScans(4);
+    EXPECT_EQ(Probe().Filter()->GetValue(), "wav ogg");
+    EXPECT_EQ(m_log.Texts(wxLOG_Warning),
+              (std::vector<std::string>{"Author 'Some Author' will not be found when filtering "
+                                        "because it contains spaces."}));
+}
+
 TEST_F(KeyboardTest, TabReachesTheControlsInReadingOrder) {
     FrameProbe probe = Probe();
     const std::vector<std::pair<wxWindow*, std::string>> controls = {{probe.Filter(), "filter"},

@@ -1,3 +1,4 @@
+#include "catalogue/list_columns.h"
 #include "catalogue/thumbnail_fit.h"
 #include "support/frame_fixture.h"
 #include "support/media_files.h"
@@ -73,6 +74,23 @@ TEST_F(PreviewTest, SoundsPlayByThemselvesAndStop) {
     PumpFor(300);
     EXPECT_FALSE(Playing());
     EXPECT_FALSE(Probe().PlayButton()->IsEnabled());
+}
+
+// The formats of game collections beyond WAV and Ogg, with the run
+// dependencies' plug-ins: tracker modules, MIDI (through a General MIDI sound
+// font), FLAC and Opus.
+TEST_F(PreviewTest, TrackerModulesMidiFlacAndOpusPlay) {
+    WriteMidi("assets/A/song.mid");
+    ASSERT_TRUE(WriteEncodedTone("assets/A/tone.flac", "flacenc", 3.0));
+    WriteTrackerModule("assets/A/tune.mod");
+    ASSERT_TRUE(WriteEncodedTone("assets/A/voice.opus", "opusenc ! oggmux", 3.0));
+    OpenFrame();
+    ASSERT_NE(Media(), nullptr) << "the GStreamer back end could not be created";
+    for (long row = 0; row < 4; ++row) {
+        SCOPED_TRACE(RowTexts(row)[kPathColumn]);
+        ClickRow(row);
+        ExpectPlaying();
+    }
 }
 
 TEST_F(PreviewTest, ModelsShowTheSoundPictureAndPlayNothing) {

@@ -101,8 +101,8 @@ TEST_F(ScanTest, RefreshKeepsRowsAndIdsAndClearsTheSelection) {
     EXPECT_EQ(selectedAssetId, -1);
     EXPECT_EQ(selectedAssetPath, "");
     EXPECT_EQ(Probe().List()->GetSelectedItemCount(), 0);
-    // The warning comes once per run.
-    EXPECT_EQ(m_log.Texts(wxLOG_Warning).size(), 2u);
+    // The author warning came with the first scan only.
+    EXPECT_EQ(m_log.Texts(wxLOG_Warning).size(), 1u);
 }
 
 TEST_F(ScanTest, MissingAssetsFolderEmptiesTheListAndKeepsTheLabel) {

@@ -4,6 +4,7 @@
 
 #include <wx/uiaction.h>
 
+#include "catalogue/asset_scan.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/filter.h"
 #include "store/asset_record.h"
@@ -12,6 +13,7 @@
 void ResetProgramState() {
     assetRecords.clear();
     idtopath.clear();
+    authorsWarnedAbout.clear();
     filterTokens.clear();
     ClearSelection();
     previewPriorities.clear();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 
 #include <wx/image.h>
 
@@ -22,6 +23,10 @@ void WritePng(const std::string& path, int width, int height) {
 namespace {
 void Append(std::string& bytes, uint32_t value, int size) {
     for (int i = 0; i < size; ++i) bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+void AppendBigEndian(std::string& bytes, uint32_t value, int size) {
+    for (int i = size - 1; i >= 0; --i) bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 }  // namespace
 
@@ -46,4 +51,65 @@ void WriteWav(const std::string& path, double seconds) {
     bytes += "data";
     Append(bytes, static_cast<uint32_t>(data.size()), 4);
     WriteFile(path, bytes + data);
+}
+
+void WriteTrackerModule(const std::string& path) {
+    const uint16_t sampleWords = 512;
+    std::string bytes = std::string("brindlemark test").append(4, '\0');  // title, 20 bytes
+    for (int sample = 1; sample <= 31; ++sample) {
+        bytes += std::string(22, '\0');                            // name
+        AppendBigEndian(bytes, sample == 1 ? sampleWords : 0, 2);  // length in words
+        bytes += '\0';                                             // finetune
+        bytes += static_cast<char>(sample == 1 ? 64 : 0);          // volume
+        AppendBigEndian(bytes, 0, 2);                              // loop start
+        AppendBigEndian(bytes, sample == 1 ? sampleWords : 1, 2);  // loop length
+    }
+    bytes += static_cast<char>(1);    // song length: one position
+    bytes += static_cast<char>(127);  // restart byte
+    bytes += std::string(128, '\0');  // every position plays pattern 0
+    bytes += "M.K.";
+    // Pattern 0: 64 rows of 4 channels; a note every fourth row on channel 1.
+    const uint16_t periods[] = {428, 381, 339, 320, 285, 254, 226, 214};
+    for (int row = 0; row < 64; ++row) {
+        for (int channel = 0; channel < 4; ++channel) {
+            if (channel == 0 && row % 4 == 0) {
+                const uint16_t period = periods[(row / 4) % 8];
+                bytes += static_cast<char>(period >> 8);  // sample 1: high nibble 0
+                bytes += static_cast<char>(period & 0xFF);
+                bytes += static_cast<char>(0x10);  // sample 1: low nibble, no effect
+                bytes += '\0';
+            } else {
+                bytes += std::string(4, '\0');
+            }
+        }
+    }
+    for (int i = 0; i < sampleWords * 2; ++i) bytes += static_cast<char>((i / 16) % 2 ? 96 : -96);
+    WriteFile(path, bytes);
+}
+
+void WriteMidi(const std::string& path) {
+    std::string track;
+    track += std::string("\x00\xC0\x00", 3);  // piano
+    for (int note : {60, 62, 64, 65, 67, 69, 71, 72}) {
+        track += std::string("\x00\x90", 2) + static_cast<char>(note) + '\x60';
+        track += std::string("\x60\x80", 2) + static_cast<char>(note) + '\x40';  // 96 ticks later
+    }
+    track += std::string("\x00\xFF\x2F\x00", 4);  // end of track
+    std::string bytes = "MThd";
+    AppendBigEndian(bytes, 6, 4);
+    AppendBigEndian(bytes, 0, 2);   // format 0
+    AppendBigEndian(bytes, 1, 2);   // one track
+    AppendBigEndian(bytes, 96, 2);  // ticks per quarter note: half a second at 120 bpm
+    bytes += "MTrk";
+    AppendBigEndian(bytes, static_cast<uint32_t>(track.size()), 4);
+    WriteFile(path, bytes + track);
+}
+
+bool WriteEncodedTone(const std::string& path, const std::string& encoder, double seconds) {
+    WriteFile(path);  // makes the folders
+    const int buffers = static_cast<int>(seconds * 44100 / 1024);
+    const std::string command =
+        "gst-launch-1.0 -q audiotestsrc num-buffers=" + std::to_string(buffers) +
+        " ! audioconvert ! " + encoder + " ! filesink location='" + path + "' >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
 }

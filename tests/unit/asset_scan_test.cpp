@@ -16,6 +16,7 @@ class AssetScanTest : public testing::Test {
     AssetScanTest() {
         assetRecords.clear();
         filterTokens.clear();
+        authorsWarnedAbout.clear();
     }
     ~AssetScanTest() override { filterTokens.clear(); }
     TempWorkingFolder m_folder;
@@ -136,14 +137,20 @@ TEST_F(AssetScanTest, ResetsSelectionAndIdsEvenWhenAssetsIsMissing) {
     EXPECT_TRUE(m_log.Texts(wxLOG_Warning).empty());
 }
 
+// Once per author in a run: every filter edit is a scan.
 TEST_F(AssetScanTest, WarnsOncePerAuthorWithSpaces) {
     WriteFile("assets/Some Author/a.wav");
     WriteFile("assets/Some Author/b.wav");
     WriteFile("assets/Plain/c.wav");
     const ScanResult result = RunScan();
+    RunScan();
+    WriteFile("assets/New Author/d.wav");
+    RunScan();
     EXPECT_EQ(m_log.Texts(wxLOG_Warning),
               (std::vector<std::string>{
                   "Author 'Some Author' will not be found when filtering because it contains "
+                  "spaces.",
+                  "Author 'New Author' will not be found when filtering because it contains "
                   "spaces."}));
     EXPECT_EQ(result.counts.total, 3);
 }
