@@ -1,16 +1,43 @@
 #include "app/my_application.h"
 
-#include <wx/image.h>
+#include <string>
 
+#include <wx/dirdlg.h>
+#include <wx/filefn.h>
+#include <wx/image.h>
+#include <wx/log.h>
+
+#include "app/command_line.h"
 #include "app/guarded_log.h"
 #include "frame/organizer_frame.h"
+
+bool MyApplication::s_askForFolder = false;
 
 bool MyApplication::OnInit() {
     wxInitAllImageHandlers();
     delete wxLog::SetActiveTarget(new GuardedLogGui());
+    if (s_askForFolder && !ChooseFolder()) {
+        m_quitAtOnce = true;
+        return true;
+    }
     OrganizerFrame* frame = new OrganizerFrame();
     frame->Show(true);
     return true;
+}
+
+bool MyApplication::ChooseFolder() {
+    wxDirDialog dialog(nullptr,
+                       "Choose the folder of your collection (the one that holds \"assets\")",
+                       wxGetHomeDir(), wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
+    if (dialog.ShowModal() != wxID_OK) return false;
+    std::string message;
+    if (EnterFolder(std::string(dialog.GetPath().fn_str()), message)) return true;
+    wxLogError("%s", wxString::FromUTF8(message));
+    return false;
+}
+
+int MyApplication::OnRun() {
+    return m_quitAtOnce ? 0 : wxApp::OnRun();
 }
 
 int MyApplication::OnExit() {

@@ -250,8 +250,8 @@ void RunBenchmark(const Options& options) {
         table.Row("select to sound playing", Summarize(soundTimes));
     }
 
-    // Big textures: select to drawn, and what the process keeps after ten
-    // selections alternating between the 8k texture and the small picture.
+    // Big textures: select to drawn, and what the process holds after ten
+    // selections alternating between the small picture and the 8k texture.
     const long row4k = FindRow(list, "BenchMedia/texture4096");
     const long row8k = FindRow(list, "BenchMedia/texture8192");
     if (row4k >= 0 && row8k >= 0 && imageRow >= 0) {
@@ -266,14 +266,14 @@ void RunBenchmark(const Options& options) {
         PumpFor(300);
         const long base = ResidentKb();
         for (int selection = 0; selection < 10; ++selection) {
-            SelectAndDrawMs(frame, list, selection % 2 == 0 ? row8k : imageRow);
+            SelectAndDrawMs(frame, list, selection % 2 == 0 ? imageRow : row8k);
             PumpFor(100);
         }
         PumpFor(300);
         const double decodedMiB = 8192.0 * 8192.0 * 4 / 1048576;
         table.Row("select 4096x4096 PNG to drawn", Summarize(times4k));
         table.Row("select 8192x8192 PNG to drawn", Summarize(times8k));
-        table.Value("resident after 10 alternating 8k/small selections, above base",
+        table.Value("resident after 10 alternating small/8k selections (8k shown), above base",
                     (ResidentKb() - base) / 1024.0, "MiB");
         table.Value(
             "  the same, per decoded 8k image (" + std::to_string(int(decodedMiB)) + " MiB)",

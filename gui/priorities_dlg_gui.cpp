@@ -41,6 +41,8 @@ PrioritiesDlgGui::PrioritiesDlgGui(wxWindow* parent, const wxString& title, cons
                                   wxDefaultSize, 0, wxDefaultValidator, "button");
     m_buttonSizer->AddButton(m_cancelButton);
     m_buttonSizer->Realize();
+    // Return in either field presses OK; Escape still cancels.
+    m_okButton->SetDefault();
     dialogSizer->Add(m_buttonSizer, 0, wxALL | wxEXPAND, 5);
 
     SetSizer(dialogSizer);

@@ -20,11 +20,11 @@ ensure_packages() {
 
 # What building and running the program needs.
 BUILD_PACKAGES=(cmake make g++ pkg-config libwxgtk3.2-dev libwxgtk-media3.2-dev)
-# The GStreamer plug-ins that play game audio: Ogg and WAV (base, good), FLAC and
-# MP3 (good), Opus (base), tracker modules, MIDI and AAC (bad, libav), and a
-# General MIDI sound font for the MIDI synthesizer.
-RUN_PACKAGES=(gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
-    gstreamer1.0-libav timgm6mb-soundfont)
+# What playing the previews needs, shared with the Debian package's rules:
+# the GStreamer plug-ins for Ogg and WAV (base, good), FLAC and MP3 (good),
+# Opus (base), tracker modules, MIDI and AAC (bad, libav), and a General MIDI
+# sound font for the MIDI synthesizer.
+mapfile -t RUN_PACKAGES < "$(dirname "${BASH_SOURCE[0]}")/media_packages.txt"
 HEADLESS_PACKAGES=(xvfb xauth)
 
 # Configures and builds into the folder $1 with the extra CMake arguments after it.

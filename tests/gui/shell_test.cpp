@@ -238,6 +238,30 @@ TEST_F(PrioritiesDialogTest, OkAppliesBothListsAndCancelChangesNothing) {
     EXPECT_EQ(ReadFile("config.cfg"), "png  .jpg  wav\nobj\n");
 }
 
+TEST_F(PrioritiesDialogTest, ReturnPressesOkAndEscapeCancels) {
+    OpenFrame();
+    PrioritiesDlgGui* dialog = Probe().PrioritiesDialog();
+    WhenDialogShown(dialog, [&] {
+        TypeInto(dialog->m_copyPrioritiesText, "wav obj\n", true);
+        if (!PumpUntil([dialog] { return !dialog->IsShown(); }, 1000)) {
+            ADD_FAILURE() << "Return did not press OK";
+            dialog->EndModal(wxID_CANCEL);
+        }
+    });
+    ChooseMenu("Priorities", "Configure...");
+    EXPECT_FALSE(dialog->IsShown());
+    ASSERT_EQ(copyPriorities.size(), 2u);
+    EXPECT_EQ(copyPriorities[0], "wav");
+
+    WhenDialogShown(dialog, [&] {
+        TypeInto(dialog->m_previewPrioritiesText, "tga", true);
+        wxUIActionSimulator().Char(WXK_ESCAPE);
+    });
+    ChooseMenu("Priorities", "Configure...");
+    EXPECT_FALSE(dialog->IsShown());
+    EXPECT_EQ(previewPriorities[0], "png");
+}
+
 }  // namespace
 
 namespace {

@@ -1,0 +1,62 @@
+#include "app/command_line.h"
+
+#include <unistd.h>
+#include <cerrno>
+#include <clocale>
+#include <cstring>
+
+const char kUsageText[] =
+    "Usage: brindlemark [FOLDER]\n"
+    "Catalogue the media assets in FOLDER/assets (one sub-folder per author).\n"
+    "FOLDER becomes the working folder, where project.bmkcat and config.cfg live;\n"
+    "without it, the current folder is used.\n"
+    "\n"
+    "  --help       show this text and exit\n"
+    "  --version    show the version and exit\n";
+const char kVersionText[] = "Brindlemark " BRINDLEMARK_VERSION "\n";
+
+namespace {
+// The desktop entry's way of saying "started from the menu": without a
+// folder, the program asks for one.
+const char kAskOption[] = "--ask-for-folder";
+}  // namespace
+
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
+    CommandLine line;
+    bool optionsEnded = false;
+    for (size_t i = 1; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (!optionsEnded && argument == "--") {
+            optionsEnded = true;
+        } else if (!optionsEnded && (argument == "--help" || argument == "-h")) {
+            line.action = CommandLine::Action::kShowHelp;
+            return line;
+        } else if (!optionsEnded && argument == "--version") {
+            line.action = CommandLine::Action::kShowVersion;
+            return line;
+        } else if (!optionsEnded && argument == kAskOption) {
+            line.askForFolder = true;
+        } else if (!optionsEnded && argument.size() > 1 && argument[0] == '-') {
+            line.action = CommandLine::Action::kFail;
+            line.message = "unknown option '" + argument + "' (see --help)";
+            return line;
+        } else if (line.folder.empty()) {
+            line.folder = argument;
+        } else {
+            line.action = CommandLine::Action::kFail;
+            line.message = "one folder only (see --help)";
+            return line;
+        }
+    }
+    return line;
+}
+
+bool EnterFolder(const std::string& folder, std::string& message) {
+    if (chdir(folder.c_str()) == 0) return true;
+    message = "cannot open the folder '" + folder + "': " + std::strerror(errno);
+    return false;
+}
+
+void UseEnvironmentCharacterRules() {
+    std::setlocale(LC_CTYPE, "");
+}

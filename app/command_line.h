@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// What the command line asks for. Window-free, so it is checked without a display.
+struct CommandLine {
+    enum class Action { kRun, kShowHelp, kShowVersion, kFail };
+    Action action = Action::kRun;
+    std::string folder;         // the collection's working folder; empty: the current one
+    bool askForFolder = false;  // started from the menu: ask when no folder was given
+    std::string message;        // why the command line was refused
+};
+
+extern const char kUsageText[];
+extern const char kVersionText[];
+
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+
+// Makes `folder` the working folder; false, with the reason in `message`,
+// when it does not exist or cannot be entered.
+bool EnterFolder(const std::string& folder, std::string& message);
+
+// Takes the character classification of the user's environment (LC_CTYPE
+// only), so that lower-casing works for every language it supports while
+// numbers and everything else keep the C rules.
+void UseEnvironmentCharacterRules();
