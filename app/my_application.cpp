@@ -21,6 +21,9 @@ bool MyApplication::OnInit() {
         return true;
     }
     OrganizerFrame* frame = new OrganizerFrame();
+    // GTK warns here about children allocated a height of -1: the splitters'
+    // panes are sized before their sashes are set at the first idle event.
+    // The layout that follows gives every control its size.
     frame->Show(true);
     return true;
 }

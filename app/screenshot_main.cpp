@@ -10,6 +10,7 @@
 #include <wx/log.h>
 #include <wx/timer.h>
 
+#include "catalogue/list_columns.h"
 #include "frame/organizer_frame.h"
 
 namespace {
@@ -35,7 +36,7 @@ class ScreenshotFrame : public OrganizerFrame {
     // Selects the first picture of the collection, so the preview shows too.
     void ShowAnImage() {
         for (long row = 0; row < m_assetList->GetItemCount(); ++row) {
-            if (m_assetList->GetItemText(row, 2).Contains("png")) {
+            if (m_assetList->GetItemText(row, kFormatsColumn).Contains("png")) {
                 m_assetList->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
                 m_assetList->EnsureVisible(row);
                 return;

@@ -17,6 +17,7 @@
 #include <wx/image.h>
 #include <wx/log.h>
 
+#include "catalogue/list_columns.h"
 #include "collection_generator.h"
 #include "frame/organizer_frame.h"
 #include "scan_floors.h"
@@ -113,7 +114,7 @@ class Table {
 
 long FindRow(wxListCtrl* list, const wxString& key) {
     for (long row = 0; row < list->GetItemCount(); ++row) {
-        if (list->GetItemText(row, 6) == key) return row;
+        if (list->GetItemText(row, kPathColumn) == key) return row;
     }
     return -1;
 }

@@ -3,6 +3,7 @@
 #include <wx/filename.h>
 
 #include "catalogue/catalogue.h"
+#include "catalogue/listed_path.h"
 #include "store/asset_record.h"
 
 namespace {
@@ -14,9 +15,9 @@ wxString StoredPathOf(long assetId) {
 }  // namespace
 
 wxString AssetPathFromId(long assetId) {
-    wxFileName name(StoredPathOf(assetId));
-    name.MakeRelativeTo("assets");
-    return name.GetPath(0, wxPATH_UNIX) + "/" + name.GetName();
+    // The same split of the listed path as the scan's, so the key is the same text.
+    const wxString storedPath = StoredPathOf(assetId);
+    return ListedPath(storedPath).AssetKey();
 }
 
 wxString ChooseAssetFile(long assetId, const ExtensionList& priorities) {

@@ -11,3 +11,6 @@ enum ListColumn {
     kPathColumn,
     kColumnCount
 };
+
+// The columns' headers, in the same order.
+extern const char* const kColumnHeaders[kColumnCount];

@@ -7,7 +7,10 @@
 // GetPath(0, wxPATH_UNIX) give for these paths, without building a wxFileName
 // per file: the listing never yields empty components, "." or "..".
 struct ListedPath {
+    // Keeps a reference to `path`, which must outlive the object: a
+    // temporary would dangle, so it does not compile.
     explicit ListedPath(const wxString& path);
+    explicit ListedPath(wxString&&) = delete;
 
     // Base name: the file name without folder and extension.
     wxString Name() const;

@@ -32,10 +32,8 @@ OrganizerFrame::OrganizerFrame()
       m_projectFile(kProjectFileName) {
     m_soundBitmap = LoadBitmapResource("IDB_SOUNDFILE");
 
-    const wxString columns[kColumnCount] = {"Author",  "Name",     "Formats", "My rating",
-                                            "My tags", "My notes", "Path"};
-    for (size_t i = 0; i < WXSIZEOF(columns); ++i) {
-        m_assetList->InsertColumn(static_cast<long>(i), columns[i], wxLIST_FORMAT_LEFT, -1);
+    for (int column = 0; column < kColumnCount; ++column) {
+        m_assetList->InsertColumn(column, kColumnHeaders[column], wxLIST_FORMAT_LEFT, -1);
     }
     m_assetList->Bind(wxEVT_KEY_DOWN, &OrganizerFrame::OnAssetListKeyDown, this);
     // The control may ask while a scan changes the rows; it never sees a row that is gone.

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "catalogue/catalogue.h"
+#include "catalogue/list_columns.h"
 #include "store/asset_record.h"
 #include "support/frame_fixture.h"
 
@@ -56,28 +57,28 @@ TEST_F(AnnotationTest, TypingGoesIntoTheRecordAndTheRowAtOnce) {
     // each keystroke it sees the cell as the previous keystroke left it.
     Probe().Tags()->Bind(wxEVT_TEXT, [&](wxCommandEvent& event) {
         event.Skip();
-        cellsSeen.push_back(RowTexts(1)[4]);
+        cellsSeen.push_back(RowTexts(1)[kTagsColumn]);
     });
     TypeInto(Probe().Tags(), "a, b");
     const AssetRecord& crate = assetRecords["A/crate"];
     EXPECT_EQ(crate.tagsText, "a, b");
     EXPECT_EQ(std::vector<wxString>(crate.tags.begin(), crate.tags.end()),
               (std::vector<wxString>{"", "a", "b"}));
-    EXPECT_EQ(RowTexts(1)[4], "a, b");
+    EXPECT_EQ(RowTexts(1)[kTagsColumn], "a, b");
     EXPECT_EQ(cellsSeen, (std::vector<std::string>{"", "a", "a,", "a, "}));
 
     TypeInto(Probe().Tags(), "Wood", true);
     EXPECT_EQ(Probe().Tags()->GetValue(), "Wood");
     EXPECT_EQ(crate.tagsText, "wood");
-    EXPECT_EQ(RowTexts(1)[4], "wood");
+    EXPECT_EQ(RowTexts(1)[kTagsColumn], "wood");
 
     TypeInto(Probe().Notes(), "Line one\nLine two");
     EXPECT_EQ(crate.notes, "Line one\nLine two");
-    EXPECT_EQ(RowTexts(1)[5], "Line one\nLine two");
+    EXPECT_EQ(RowTexts(1)[kNotesColumn], "Line one\nLine two");
 
     ClickRating(4);
     EXPECT_EQ(crate.rating, 4);
-    EXPECT_EQ(RowTexts(1)[3], "****");
+    EXPECT_EQ(RowTexts(1)[kRatingColumn], "****");
 
     // Coming back to the row shows the stored, lower-case tags.
     ClickRow(0);
@@ -95,7 +96,7 @@ TEST_F(AnnotationTest, EditsWithoutASelectionAreNotStored) {
     SetUpCollection();
     ClickRating(2);  // nothing selected yet
     EXPECT_EQ(assetRecords["A/crate"].rating, 0);
-    EXPECT_EQ(RowTexts(1)[3], "");
+    EXPECT_EQ(RowTexts(1)[kRatingColumn], "");
 
     ClickRow(1);
     ClickBelowLastRow();  // deselects
@@ -106,7 +107,7 @@ TEST_F(AnnotationTest, EditsWithoutASelectionAreNotStored) {
     EXPECT_EQ(Probe().Notes()->GetValue(), "lost");  // the field keeps what was typed
     EXPECT_EQ(assetRecords["A/crate"].notes, "");
     EXPECT_EQ(assetRecords["A/crate"].rating, 0);
-    EXPECT_EQ(RowTexts(1)[5], "");
+    EXPECT_EQ(RowTexts(1)[kNotesColumn], "");
 }
 
 TEST_F(AnnotationTest, LoadChangesCellsOnlyWhenTheRowIsSelected) {
@@ -114,7 +115,7 @@ TEST_F(AnnotationTest, LoadChangesCellsOnlyWhenTheRowIsSelected) {
     WriteFile("project.bmkcat", "A/crate\nloaded\n5\nfrom disk\n\n\n\n");
     ChooseMenu("File", "Load");
     PumpFor(50);
-    EXPECT_EQ(RowTexts(1)[4], "");  // not refreshed by loading
+    EXPECT_EQ(RowTexts(1)[kTagsColumn], "");  // not refreshed by loading
     ClickRow(1);
     EXPECT_EQ(Probe().Tags()->GetValue(), "loaded");
     EXPECT_EQ(Probe().Notes()->GetValue(), "from disk");
@@ -140,9 +141,6 @@ TEST_F(AnnotationTest, AnUnreadableProjectFileLeavesTheStoreAndSaysWhy) {
     EXPECT_STREQ(target, "/proc/self/mem");
 }
 
-}  // namespace
-
-namespace {
 
 TEST_F(AnnotationTest, EditsFindTheirRowInAFilteredList) {
     SetUpCollection();
@@ -152,8 +150,8 @@ TEST_F(AnnotationTest, EditsFindTheirRowInAFilteredList) {
     ClickRow(1);
     EXPECT_EQ(selectedAssetId, 3);
     TypeInto(Probe().Tags(), "zap");
-    EXPECT_EQ(RowTexts(1)[4], "zap");
-    EXPECT_EQ(RowTexts(0)[4], "");
+    EXPECT_EQ(RowTexts(1)[kTagsColumn], "zap");
+    EXPECT_EQ(RowTexts(0)[kTagsColumn], "");
     EXPECT_EQ(assetRecords["B/laser"].tagsText, "zap");
 }
 

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "catalogue/catalogue.h"
+#include "catalogue/list_columns.h"
 #include "store/asset_record.h"
 #include "support/frame_fixture.h"
 
@@ -69,14 +70,14 @@ TEST_F(ScanTest, TypedFilterHidesAssetsUpToTheLastOne) {
     TypeInto(Probe().Filter(), "WAV");
     WaitForScans(2);
     EXPECT_EQ(AllRows().size(), 1u);
-    EXPECT_EQ(RowTexts(0)[1], "laser");
+    EXPECT_EQ(RowTexts(0)[kNameColumn], "laser");
     EXPECT_EQ(Probe().CountLabel()->GetLabel(), "(1/3)");
 
     // "someauthor" names the folder SomeAuthor, whose asset is the last one.
     TypeInto(Probe().Filter(), "someauthor", true);
     WaitForScans(3);
     ASSERT_EQ(AllRows().size(), 2u);
-    EXPECT_EQ(RowTexts(1)[6], "SomeAuthor/ship");
+    EXPECT_EQ(RowTexts(1)[kPathColumn], "SomeAuthor/ship");
     EXPECT_EQ(Probe().CountLabel()->GetLabel(), "(2/3)");
 
     // A filter that matches nothing empties the list; ids still count every asset.
@@ -130,11 +131,19 @@ TEST_F(ScanTest, TimerExpiriesDuringAScanWaitForItsEnd) {
     // progress dialog's updates let timers fire, and the expiry must not
     // start a second scan inside the first.
     Probe().Filter()->ChangeValue("wav");
+    long long expiredAt = 0;
+    m_frame->Bind(wxEVT_TIMER, [&](wxTimerEvent& event) {
+        if (event.GetId() == FILTER_TIMER_ID) expiredAt = NowMs();
+        event.Skip();
+    });
     Probe().FilterTimer().StartOnce(1);
     ChooseMenu("File", "Refresh asset list");
     WaitForScans(3);
     EXPECT_EQ(m_frame->deepestNesting, 1);
     ASSERT_EQ(m_frame->scanStarts.size(), 3u);
+    // The timer did run out during the menu's scan, and its scan came after.
+    EXPECT_GE(expiredAt, m_frame->scanStarts[1]);
+    EXPECT_LE(expiredAt, m_frame->scanEnds[1]);
     EXPECT_GE(m_frame->scanStarts[2], m_frame->scanEnds[1]);
     EXPECT_EQ(Probe().CountLabel()->GetLabel(), "(1/3)");
 }

@@ -100,7 +100,7 @@ TEST_F(ShellTest, OneAutomaticRefreshAfterTheFirstActivationOnly) {
     ASSERT_NE(firstActivation, 0);
     const long long delay = frame->scanStarts[0] - firstActivation;
     EXPECT_GE(delay, 95);
-    EXPECT_LE(delay, 600);
+    EXPECT_LE(delay, 600 * TestTimeScale());
 
     // Later activations and deactivations restart the timer, which then finds
     // nothing pending.
@@ -134,7 +134,7 @@ TEST_F(ShellTest, BurstOfFilterEditsGivesOneRefreshASecondAfterTheLast) {
     ASSERT_EQ(m_frame->scanStarts.size(), before + 1);
     const long long delay = m_frame->scanStarts.back() - lastEdit;
     EXPECT_GE(delay, 995);
-    EXPECT_LE(delay, 1500);
+    EXPECT_LE(delay, 1500 * TestTimeScale());
 }
 
 TEST_F(ShellTest, ClosingWritesSettingsAndProjectEvenWhenNothingChanged) {
@@ -262,9 +262,6 @@ TEST_F(PrioritiesDialogTest, ReturnPressesOkAndEscapeCancels) {
     EXPECT_EQ(previewPriorities[0], "png");
 }
 
-}  // namespace
-
-namespace {
 
 TEST_F(ShellTest, HelpEntriesOpenTheMakersPagesInTheBrowser) {
     // A browser of our own that notes what it was asked to open.
@@ -295,9 +292,6 @@ TEST_F(ShellTest, HelpEntriesOpenTheMakersPagesInTheBrowser) {
                                           kMakerHost.utf8_string() + "\n");
 }
 
-}  // namespace
-
-namespace {
 
 // Mounts a small file system for the working folder's files; needs root.
 class MountedFolder {

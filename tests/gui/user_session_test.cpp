@@ -3,6 +3,7 @@
 #include <wx/app.h>
 #include <wx/uiaction.h>
 
+#include "catalogue/list_columns.h"
 #include "support/frame_fixture.h"
 
 namespace {
@@ -15,7 +16,7 @@ class UserSessionTest : public FrameTest {
     long RowOf(const wxString& key) {
         wxListCtrl* list = Probe().List();
         for (long row = 0; row < list->GetItemCount(); ++row) {
-            if (list->GetItemText(row, 6) == key) return row;
+            if (list->GetItemText(row, kPathColumn) == key) return row;
         }
         ADD_FAILURE() << "no row " << key;
         return 0;

@@ -295,9 +295,6 @@ TEST(ProjectFile, ASaveRemovesOnlyTemporaryFilesLeftByKilledSaves) {
     EXPECT_EQ(names, expected);
 }
 
-}  // namespace
-
-namespace {
 
 TEST(ProjectFile, AFileThatCannotBeReadLeavesTheStoreAndIsReported) {
     TempWorkingFolder folder;
@@ -312,9 +309,6 @@ TEST(ProjectFile, AFileThatCannotBeReadLeavesTheStoreAndIsReported) {
     EXPECT_FALSE(log.Texts(wxLOG_Error).empty());
 }
 
-}  // namespace
-
-namespace {
 
 // Found by fuzzing: a first key that starts with U+FEFF (a file with two
 // byte-order marks) lost it on the next save and reload.
@@ -336,9 +330,6 @@ TEST(ProjectFile, AKeyStartingWithAByteOrderMarkSurvives) {
     EXPECT_EQ(ReadFile("plain.bmkcat").substr(0, 3), "a/b");
 }
 
-}  // namespace
-
-namespace {
 
 // Found by fuzzing: a UTF-32 file with values that are no characters loaded
 // a key that the next save wrote as an empty line.
