@@ -4,8 +4,8 @@
 #include <vector>
 
 #include <wx/bitmap.h>
-#include <wx/image.h>
 #include <wx/generic/statbmpg.h>
+#include <wx/image.h>
 #include <wx/mediactrl.h>
 #include <wx/timer.h>
 

@@ -141,7 +141,6 @@ TEST_F(AnnotationTest, AnUnreadableProjectFileLeavesTheStoreAndSaysWhy) {
     EXPECT_STREQ(target, "/proc/self/mem");
 }
 
-
 TEST_F(AnnotationTest, EditsFindTheirRowInAFilteredList) {
     SetUpCollection();
     TypeInto(Probe().Filter(), "obj wav");

@@ -262,7 +262,6 @@ TEST_F(PrioritiesDialogTest, ReturnPressesOkAndEscapeCancels) {
     EXPECT_EQ(previewPriorities[0], "png");
 }
 
-
 TEST_F(ShellTest, HelpEntriesOpenTheMakersPagesInTheBrowser) {
     // A browser of our own that notes what it was asked to open.
     WriteFile("bin/xdg-open", "#!/bin/sh\necho \"$1\" >> \"$(dirname \"$0\")/opened\"\n");
@@ -291,7 +290,6 @@ TEST_F(ShellTest, HelpEntriesOpenTheMakersPagesInTheBrowser) {
     EXPECT_EQ(ReadFile("bin/opened"), "http://" + kMakerHost.utf8_string() + "/wiki/\nhttp://" +
                                           kMakerHost.utf8_string() + "\n");
 }
-
 
 // Mounts a small file system for the working folder's files; needs root.
 class MountedFolder {

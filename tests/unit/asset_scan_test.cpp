@@ -188,7 +188,6 @@ TEST_F(AssetScanTest, ProgressStaysBelowItsRange) {
     EXPECT_EQ(result.recorder.progress, expected);
 }
 
-
 // Deletes every listed file right after the listing, before the grouping.
 class VanishingRecorder : public ScanRecorder {
   public:

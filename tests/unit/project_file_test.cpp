@@ -295,7 +295,6 @@ TEST(ProjectFile, ASaveRemovesOnlyTemporaryFilesLeftByKilledSaves) {
     EXPECT_EQ(names, expected);
 }
 
-
 TEST(ProjectFile, AFileThatCannotBeReadLeavesTheStoreAndIsReported) {
     TempWorkingFolder folder;
     // Reading this file fails even for root.
@@ -308,7 +307,6 @@ TEST(ProjectFile, AFileThatCannotBeReadLeavesTheStoreAndIsReported) {
     EXPECT_EQ(records["a/b"].rating, 2);
     EXPECT_FALSE(log.Texts(wxLOG_Error).empty());
 }
-
 
 // Found by fuzzing: a first key that starts with U+FEFF (a file with two
 // byte-order marks) lost it on the next save and reload.
@@ -329,7 +327,6 @@ TEST(ProjectFile, AKeyStartingWithAByteOrderMarkSurvives) {
     ASSERT_TRUE(SaveProjectFile("plain.bmkcat", AssetRecordMap{{"a/b", AssetRecord()}}));
     EXPECT_EQ(ReadFile("plain.bmkcat").substr(0, 3), "a/b");
 }
-
 
 // Found by fuzzing: a UTF-32 file with values that are no characters loaded
 // a key that the next save wrote as an empty line.
