@@ -26,9 +26,9 @@ TEST_F(HostileTreeTest, LoopsOddNamesAndDeepFoldersStillGiveTheRightList) {
     WriteFile(deep + "/deep.obj");
     OpenFrame();
 
-    // a (A/pack), c (A/ext), b (B), deep (C); perhaps the undecodable name too.
-    const std::string label = Probe().CountLabel()->GetLabel().utf8_string();
-    EXPECT_TRUE(label == "(4/4)" || label == "(5/5)") << label;
+    // a (A/pack), c (A/ext), b (B), deep (C) and the name that is not UTF-8,
+    // whose bytes the toolkit's file name converter escapes and restores.
+    EXPECT_EQ(Probe().CountLabel()->GetLabel(), "(5/5)");
     for (const auto& [id, path] : idtopath) {
         EXPECT_TRUE(wxFileExists(path)) << path;  // nothing listed under a wrong path
     }

@@ -23,8 +23,10 @@ class PreviewTest : public FrameTest {
         ASSERT_TRUE(PumpUntil([this] { return Playing(); }, 5000)) << "the sound did not start";
         ASSERT_TRUE(PumpUntil([this] { return Media()->Tell() > 0; }, 3000));
         const wxFileOffset before = Media()->Tell();
-        PumpFor(400);
-        EXPECT_GT(Media()->Tell(), before) << "the position did not advance";
+        // An audio sink that is still settling may report an earlier position
+        // once; playback shows in the position moving on past this one.
+        EXPECT_TRUE(PumpUntil([&] { return Media()->Tell() > before; }, 3000))
+            << "the position did not advance from " << before;
     }
 };
 

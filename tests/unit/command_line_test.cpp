@@ -64,7 +64,9 @@ TEST(CommandLineTest, FoldersThatCannotBeEntered) {
     ASSERT_EQ(chmod("locked", 0755), 0);
     std::string message;
     ASSERT_TRUE(EnterFolder("locked/inside", message));
-    EXPECT_EQ(std::string(getcwd(nullptr, 0)), folder.Path() + "/locked/inside");
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    EXPECT_EQ(std::string(cwd), folder.Path() + "/locked/inside");
 }
 
 // Under a UTF-8 environment every letter the environment knows is

@@ -71,10 +71,10 @@ TEST(FolderListing, NamesThatCannotBeListedAreLeftOutWithAWarning) {
                         "'assets/A/two\nlines.png' is left out of the catalogue because its name "
                         "holds a line break."),
               warnings.end());
-    // A name that is not UTF-8 is either listed under a path that opens it or
-    // left out with a warning.
-    const bool badListed = listed.size() == 3;
-    EXPECT_EQ(warnings.size(), badListed ? 1u : 2u);
+    // A name that is not UTF-8 is listed under a path that opens it: the
+    // program's file name converter escapes such bytes and restores them.
+    EXPECT_EQ(listed.size(), 3u);
+    EXPECT_EQ(warnings.size(), 1u);
 }
 
 TEST(FolderListing, AFolderThatCannotBeReadIsReportedAndTheRestListed) {
