@@ -76,9 +76,12 @@ int CreateTemporaryFile(const std::string& target, std::string& tempName) {
         tempName = target + kTemporaryInfix + std::string(kRandomLength, 'X');
         const int fd = mkostemp(&tempName[0], O_CLOEXEC);
         if (fd < 0) return -1;
+        // Where the file system has no locks the file stays unlocked, and no
+        // cleaner can take it for a stale one (a cleaner needs the lock too).
+        flock(fd, LOCK_EX);
         // A cleaner may have taken the new file for a stale one in the moment
         // before the lock; then it is gone and another one is made.
-        if (flock(fd, LOCK_EX) == 0 && SameFile(fd, tempName)) return fd;
+        if (SameFile(fd, tempName)) return fd;
         close(fd);
     }
 }
