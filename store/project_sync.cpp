@@ -15,12 +15,13 @@ void CopyAnnotation(const AssetRecord& from, AssetRecord& to) {
     to.notes = from.notes;
 }
 
-}  // namespace
-
+// True when the two records hold the same rating, tags text and notes.
 bool SameAnnotation(const AssetRecord& a, const AssetRecord& b) {
     return a.rating == b.rating && a.tagsText == b.tagsText && a.notes == b.notes;
 }
 
+// `fileName` plus `suffix` plus the local date and time, made unique among
+// the files that exist.
 wxString FreeSideFileName(const wxString& fileName, const wxString& suffix) {
     const wxString stem = fileName + suffix + wxDateTime::Now().Format("%Y%m%d-%H%M%S");
     wxString name = stem;
@@ -29,6 +30,8 @@ wxString FreeSideFileName(const wxString& fileName, const wxString& suffix) {
     }
     return name;
 }
+
+}  // namespace
 
 bool ProjectFileSync::Load(AssetRecordMap& records, AssetRecordMap* replaced) {
     if (!wxFileExists(m_fileName)) {

@@ -55,10 +55,3 @@ class ProjectFileSync {
     bool m_unreadable = false;
     wxString m_recoveryName;  // chosen once per run
 };
-
-// True when the two records hold the same rating, tags text and notes.
-bool SameAnnotation(const AssetRecord& a, const AssetRecord& b);
-
-// `fileName` plus `suffix` plus the local date and time, made unique among
-// the files that exist.
-wxString FreeSideFileName(const wxString& fileName, const wxString& suffix);
