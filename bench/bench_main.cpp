@@ -22,10 +22,10 @@
 #include "frame/organizer_frame.h"
 #include "scan_floors.h"
 #include "store/project_file.h"
-#include "support/event_pump.h"
-#include "support/frame_probe.h"
-#include "support/media_files.h"
-#include "support/profiler_line.h"
+#include "harness/event_pump.h"
+#include "harness/frame_probe.h"
+#include "harness/media_files.h"
+#include "harness/profiler_line.h"
 
 namespace {
 

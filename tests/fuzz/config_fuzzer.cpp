@@ -5,7 +5,7 @@
 
 #include "fuzz_support.h"
 #include "store/settings.h"
-#include "support/temp_folder.h"
+#include "harness/temp_folder.h"
 
 namespace {
 ExtensionList WithoutTrailingEmpties(ExtensionList list) {

@@ -6,7 +6,7 @@
 #include "fuzz_support.h"
 #include "store/asset_record.h"
 #include "store/project_file.h"
-#include "support/temp_folder.h"
+#include "harness/temp_folder.h"
 
 namespace {
 // True when `bytes` hold more than a byte-order mark.

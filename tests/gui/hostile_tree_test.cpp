@@ -6,7 +6,7 @@
 
 #include "catalogue/catalogue.h"
 #include "support/frame_fixture.h"
-#include "support/media_files.h"
+#include "harness/media_files.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <wx/weakref.h>
 
 #include "frame/organizer_frame.h"
-#include "support/event_pump.h"
-#include "support/frame_probe.h"
+#include "harness/event_pump.h"
+#include "harness/frame_probe.h"
 #include "support/log_capture.h"
-#include "support/temp_folder.h"
+#include "harness/temp_folder.h"
 
 // The real main window, with a note of when each scan ran.
 class ObservedFrame : public OrganizerFrame {

@@ -1,7 +1,7 @@
 #include <wx/app.h>
 #include <wx/image.h>
 
-#include "support/event_pump.h"
+#include "harness/event_pump.h"
 #include "support/test_main_common.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "store/asset_record.h"
 #include "support/log_capture.h"
 #include "support/scan_recorder.h"
-#include "support/temp_folder.h"
+#include "harness/temp_folder.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "store/asset_record.h"
 #include "store/tokens.h"
 #include "support/ordinary_user.h"
-#include "support/temp_folder.h"
+#include "harness/temp_folder.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "store/project_file.h"
 #include "store/project_sync.h"
-#include "support/temp_folder.h"
+#include "harness/temp_folder.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "store/asset_record.h"
 #include "store/settings.h"
 #include "support/scan_recorder.h"
-#include "support/temp_folder.h"
+#include "harness/temp_folder.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "catalogue/folder_listing.h"
 #include "support/log_capture.h"
 #include "support/ordinary_user.h"
-#include "support/temp_folder.h"
+#include "harness/temp_folder.h"
 
 namespace {
 

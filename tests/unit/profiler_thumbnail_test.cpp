@@ -6,7 +6,7 @@
 #include "catalogue/profiler.h"
 #include "catalogue/thumbnail_fit.h"
 #include "support/log_capture.h"
-#include "support/profiler_line.h"
+#include "harness/profiler_line.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "store/asset_record.h"
 #include "store/project_file.h"
 #include "support/log_capture.h"
-#include "support/temp_folder.h"
+#include "harness/temp_folder.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "store/project_sync.h"
 #include "support/log_capture.h"
 #include "support/ordinary_user.h"
-#include "support/temp_folder.h"
+#include "harness/temp_folder.h"
 
 namespace {
 

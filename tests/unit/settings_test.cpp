@@ -4,7 +4,7 @@
 
 #include "store/settings.h"
 #include "support/log_capture.h"
-#include "support/temp_folder.h"
+#include "harness/temp_folder.h"
 
 namespace {
 

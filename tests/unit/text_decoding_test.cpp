@@ -3,7 +3,7 @@
 #include "store/project_file.h"
 #include "store/text_decoding.h"
 #include "support/log_capture.h"
-#include "support/temp_folder.h"
+#include "harness/temp_folder.h"
 
 namespace {
 

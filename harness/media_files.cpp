@@ -1,4 +1,4 @@
-#include "support/media_files.h"
+#include "harness/media_files.h"
 
 #include <cmath>
 #include <cstdint>
@@ -6,7 +6,7 @@
 
 #include <wx/image.h>
 
-#include "support/temp_folder.h"
+#include "harness/temp_folder.h"
 
 void WritePng(const std::string& path, int width, int height) {
     wxImage image(width, height);

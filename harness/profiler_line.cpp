@@ -1,4 +1,4 @@
-#include "support/profiler_line.h"
+#include "harness/profiler_line.h"
 
 #include <charconv>
 

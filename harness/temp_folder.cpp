@@ -1,4 +1,4 @@
-#include "support/temp_folder.h"
+#include "harness/temp_folder.h"
 
 #include <unistd.h>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "support/event_pump.h"
+#include "harness/event_pump.h"
 
 #include <chrono>
 #include <cstdlib>
