@@ -20,12 +20,12 @@
 #include "catalogue/list_columns.h"
 #include "collection_generator.h"
 #include "frame/organizer_frame.h"
-#include "scan_floors.h"
-#include "store/project_file.h"
 #include "harness/event_pump.h"
 #include "harness/frame_probe.h"
 #include "harness/media_files.h"
 #include "harness/profiler_line.h"
+#include "scan_floors.h"
+#include "store/project_file.h"
 
 namespace {
 
@@ -144,6 +144,38 @@ void PrepareBigImages(const Options& options) {
     }
 }
 
+double PeakResidentKb() {
+    struct rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss);
+}
+
+// Saves and loads a project file of `count` annotated records.
+void MeasureProjectFile(Table& table, int count, int runs) {
+    AssetRecordMap records;
+    for (int i = 0; i < count; ++i) {
+        AssetRecord& record =
+            records[wxString::Format("Author%d/sfx%d/laser_%06d", i % 50, i % 20, i)];
+        record.rating = i % 6;
+        SetTagsText(record, "sci-fi, weapon");
+        record.notes = "first line\nsecond line";
+    }
+    std::vector<double> saves, loads;
+    for (int run = 0; run < runs; ++run) {
+        auto start = std::chrono::steady_clock::now();
+        SaveProjectFile("bench.bmkcat", records);
+        saves.push_back(Ms(start));
+        AssetRecordMap loaded;
+        start = std::chrono::steady_clock::now();
+        LoadProjectFile("bench.bmkcat", loaded);
+        loads.push_back(Ms(start));
+    }
+    const std::string label = count >= 1000000 ? "1M" : std::to_string(count / 1000) + "k";
+    table.Row("project file save, " + label + " records", Summarize(saves));
+    table.Row("project file load, " + label + " records", Summarize(loads));
+    std::filesystem::remove("bench.bmkcat");
+}
+
 // Selects `row` and waits until the window has painted it.
 double SelectAndDrawMs(wxFrame* frame, wxListCtrl* list, long row) {
     const auto start = std::chrono::steady_clock::now();
@@ -251,6 +283,9 @@ void RunBenchmark(const Options& options) {
         table.Row("select to sound playing", Summarize(soundTimes));
     }
 
+    // The catalogue's peak: scans, filter edits and small previews.
+    const double catalogueResidentKb = PeakResidentKb();
+
     // Big textures: select to drawn, and what the process holds after ten
     // selections alternating between the small picture and the 8k texture.
     const long row4k = FindRow(list, "BenchMedia/texture4096");
@@ -297,36 +332,20 @@ void RunBenchmark(const Options& options) {
         table.Row("scroll one page down, painted", Summarize(pageDowns));
     }
 
-    struct rusage usage;
-    getrusage(RUSAGE_SELF, &usage);
     table.Value("assets found", static_cast<double>(assets), "");
-    table.Value("peak resident memory (scans, selection)", usage.ru_maxrss / 1024.0, "MiB");
+    table.Value("resident before the first scan", frame->residentBeforeFirstScan / 1024.0, "MiB");
+    table.Value("peak resident memory (scans, filter edits, small previews)",
+                catalogueResidentKb / 1024.0, "MiB");
+    table.Value("  the same, per asset", assets > 0 ? catalogueResidentKb * 1024.0 / assets : 0,
+                "bytes");
+    table.Value("peak resident memory, with the big textures", PeakResidentKb() / 1024.0, "MiB");
     table.Value("memory per asset (first scan)",
                 assets > 0 ? (residentAfter - frame->residentBeforeFirstScan) * 1024.0 / assets : 0,
                 "bytes");
 
-    // The project file with 100k records.
-    AssetRecordMap records;
-    for (int i = 0; i < 100000; ++i) {
-        AssetRecord& record =
-            records[wxString::Format("Author%d/sfx%d/laser_%06d", i % 50, i % 20, i)];
-        record.rating = i % 6;
-        SetTagsText(record, "sci-fi, weapon");
-        record.notes = "first line\nsecond line";
-    }
-    std::vector<double> saves, loads;
-    for (int run = 0; run < options.runs; ++run) {
-        auto start = std::chrono::steady_clock::now();
-        SaveProjectFile("bench.bmkcat", records);
-        saves.push_back(Ms(start));
-        AssetRecordMap loaded;
-        start = std::chrono::steady_clock::now();
-        LoadProjectFile("bench.bmkcat", loaded);
-        loads.push_back(Ms(start));
-    }
-    table.Row("project file save, 100k records", Summarize(saves));
-    table.Row("project file load, 100k records", Summarize(loads));
-    std::filesystem::remove("bench.bmkcat");
+    // The project file: 100k records, and at a million files a million records.
+    MeasureProjectFile(table, 100000, options.runs);
+    if (options.files >= 1000000) MeasureProjectFile(table, 1000000, options.runs);
 
     frame->Close(true);
     PumpFor(200);

@@ -23,10 +23,8 @@ void AssetGrouper::AddFile(const wxString& path) {
     wxString name = file.Name();
     const wxString ext = file.Ext();
     if (m_record != nullptr && name == m_currentName) {
-        m_formats += ", ";
-        m_formats += ext;
-        m_observer.FormatsChanged(m_formats);
-        m_record->extensions[ext.Lower()] = ext;
+        m_observer.FormatAdded(ext);
+        m_record->extensions.Add(ext);
         return;
     }
 
@@ -37,25 +35,24 @@ void AssetGrouper::AddFile(const wxString& path) {
     ProfilerMark("3.human size");
     ProfilerMark("3.make relative");
     ProfilerMark("3.asset name");
-    wxString key = file.AssetKey();
+    const wxString key = file.AssetKey();
     ProfilerMark("3.idtopath[uid] = fullPath");
-    idtopath[m_nextId] = path;
+    // The stored path is the key's record entry and the extension, so the
+    // record is found here rather than when the row is appended.
+    const auto entry = assetRecords.try_emplace(key).first;
+    idtopath.Append(entry, file);
     m_currentAuthor = m_author;
     m_currentName = std::move(name);
-    m_formats = ext;
-    m_currentKey = std::move(key);
     ProfilerMark("4");
-    const auto entry = assetRecords.try_emplace(m_currentKey).first;
     m_record = &entry->second;
-    m_observer.AssetStarted(
-        {m_nextId, m_currentAuthor, m_currentName, m_formats, entry->first, *m_record, entry});
+    m_observer.AssetStarted({m_nextId, m_currentAuthor, m_currentName, ext, entry});
     ProfilerMark("5.progess");
     if (m_progressCounter % kProgressEvery == 0) {
-        m_observer.Progress(m_progressCounter, m_currentKey);
+        m_observer.Progress(m_progressCounter, entry->first);
     }
     ++m_progressCounter;
     ProfilerMark("5.exts[ext.lower] = ext");
-    m_record->extensions[ext.Lower()] = ext;
+    m_record->extensions.Add(ext);
     ++m_nextId;
     ProfilerMark("STOP");
 }

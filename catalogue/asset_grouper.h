@@ -30,6 +30,4 @@ class AssetGrouper {
     AssetRecord* m_record = nullptr;  // the current asset's; map entries never move
     wxString m_currentAuthor;
     wxString m_currentName;
-    wxString m_currentKey;
-    wxString m_formats;
 };

@@ -14,13 +14,14 @@ void AssetRows::StartAuthor(const wxString& author) {
     m_authors.push_back(author);
 }
 
-void AssetRows::Append(long id, AssetRecordMap::const_iterator entry, const wxString& formats) {
-    m_rows.push_back(
-        {id, entry, static_cast<uint32_t>(m_authors.size() - 1), formats.utf8_string()});
+void AssetRows::Append(long id, AssetRecordMap::const_iterator entry, const wxString& ext) {
+    m_rows.push_back({id, entry, static_cast<uint32_t>(m_authors.size() - 1), ext.utf8_string()});
 }
 
-void AssetRows::SetLastFormats(const wxString& formats) {
-    m_rows.back().formats = formats.utf8_string();
+void AssetRows::AppendLastFormat(const wxString& ext) {
+    std::string& formats = m_rows.back().formats;
+    formats += ", ";
+    formats += ext.utf8_string();
 }
 
 void AssetRows::RemoveLast() {

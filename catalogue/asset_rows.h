@@ -19,10 +19,11 @@ class AssetRows {
 
     // A new author folder; the rows appended after this belong to it.
     void StartAuthor(const wxString& author);
-    // Appends a row for the asset `id` whose record is `entry`, with the
-    // "Formats" text so far.
-    void Append(long id, AssetRecordMap::const_iterator entry, const wxString& formats);
-    void SetLastFormats(const wxString& formats);
+    // Appends a row for the asset `id` whose record is `entry` and whose first
+    // file has the extension `ext` (as on disk).
+    void Append(long id, AssetRecordMap::const_iterator entry, const wxString& ext);
+    // The last row's asset has a further file, with the extension `ext`.
+    void AppendLastFormat(const wxString& ext);
     void RemoveLast();
 
     size_t Count() const { return m_rows.size(); }

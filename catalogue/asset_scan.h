@@ -11,10 +11,8 @@ struct ScannedAsset {
     long id;
     const wxString& author;
     const wxString& name;
-    const wxString& formats;  // "Formats" text so far: the first file's extension
-    const wxString& key;      // assetPath
-    const AssetRecord& record;
-    AssetRecordMap::const_iterator entry;  // key and record in assetRecords
+    const wxString& ext;                   // the first file's extension as on disk
+    AssetRecordMap::const_iterator entry;  // assetPath and record in assetRecords
 };
 
 // What a scan reports while it runs; the window turns it into the progress
@@ -26,7 +24,8 @@ class ScanObserver {
     virtual void AuthorStarted(const wxString& /*author*/) {}
     virtual void AuthorListed(size_t /*fileCount*/) {}
     virtual void AssetStarted(const ScannedAsset& /*asset*/) {}
-    virtual void FormatsChanged(const wxString& /*formats*/) {}
+    // A further file of the current asset, with this extension as on disk.
+    virtual void FormatAdded(const wxString& /*ext*/) {}
     virtual void LastAssetHidden() {}
     virtual void Progress(int /*value*/, const wxString& /*key*/) {}
 };

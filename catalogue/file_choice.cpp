@@ -3,32 +3,22 @@
 #include <wx/filename.h>
 
 #include "catalogue/catalogue.h"
-#include "catalogue/listed_path.h"
 #include "store/asset_record.h"
 
-namespace {
-// Ids come from the rows of the last scan; an unknown one must not grow the map.
-wxString StoredPathOf(long assetId) {
-    const auto found = idtopath.find(assetId);
-    return found == idtopath.end() ? wxString() : found->second;
-}
-}  // namespace
-
 wxString AssetPathFromId(long assetId) {
-    // The same split of the listed path as the scan's, so the key is the same text.
-    const wxString storedPath = StoredPathOf(assetId);
-    return ListedPath(storedPath).AssetKey();
+    // Ids come from the rows of the last scan; an unknown one names no asset.
+    return idtopath.Contains(assetId) ? idtopath.Entry(assetId)->first : wxString();
 }
 
 wxString ChooseAssetFile(long assetId, const ExtensionList& priorities) {
-    const wxString storedPath = StoredPathOf(assetId);
+    const wxString storedPath = idtopath.Path(assetId);
     if (storedPath.empty()) return storedPath;
     wxFileName candidate(storedPath);
-    const AssetRecord& record = assetRecords[AssetPathFromId(assetId)];
+    const AssetRecord& record = idtopath.Entry(assetId)->second;
     for (const wxString& entry : priorities) {
-        const auto found = record.extensions.find(entry);
-        if (found == record.extensions.end()) continue;
-        candidate.SetExt(found->second);
+        const wxString* onDisk = record.extensions.Find(entry);
+        if (onDisk == nullptr) continue;
+        candidate.SetExt(*onDisk);
         if (candidate.FileExists()) return candidate.GetFullPath();
     }
     return storedPath;

@@ -4,7 +4,7 @@ wxArrayString filterTokens;
 
 bool AssetMatchesFilter(const AssetRecord& record, const wxString& author) {
     for (const wxString& token : filterTokens) {
-        if (record.extensions.count(token) != 0) return true;
+        if (record.extensions.Contains(token)) return true;
         if (token.CmpNoCase(author) == 0) return true;
         if (record.tags.count(token) != 0) return true;
     }

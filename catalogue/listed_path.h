@@ -17,6 +17,9 @@ struct ListedPath {
     // Extension: after the last period of the file name, not counting one
     // at its very start; empty when there is none.
     wxString Ext() const;
+    // Whether the file name has that period (a name ending in one has an
+    // empty extension after it).
+    bool HasExt() const { return m_extPeriod != wxString::npos; }
     // assetPath for this file: its folder without the leading "assets", "/", base name.
     wxString AssetKey() const;
 

@@ -19,11 +19,11 @@ void AssetListFiller::AuthorListed(size_t fileCount) {
 }
 
 void AssetListFiller::AssetStarted(const ScannedAsset& asset) {
-    m_rows.Append(asset.id, asset.entry, asset.formats);
+    m_rows.Append(asset.id, asset.entry, asset.ext);
 }
 
-void AssetListFiller::FormatsChanged(const wxString& formats) {
-    m_rows.SetLastFormats(formats);
+void AssetListFiller::FormatAdded(const wxString& ext) {
+    m_rows.AppendLastFormat(ext);
 }
 
 void AssetListFiller::LastAssetHidden() {

@@ -16,7 +16,7 @@ class AssetListFiller : public ScanObserver {
     void AuthorStarted(const wxString& author) override;
     void AuthorListed(size_t fileCount) override;
     void AssetStarted(const ScannedAsset& asset) override;
-    void FormatsChanged(const wxString& formats) override;
+    void FormatAdded(const wxString& ext) override;
     void LastAssetHidden() override;
     void Progress(int value, const wxString& key) override;
 

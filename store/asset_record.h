@@ -5,15 +5,16 @@
 
 #include <wx/string.h>
 
+#include "store/extension_map.h"
+
 // The user's judgement of one asset, plus the extensions the scans found for it.
 struct AssetRecord {
     int rating = 0;     // 0 unrated, 1..5 stars; other values only come from a project file
     wxString notes;     // line breaks are single LF characters
     wxString tagsText;  // as typed, lower-cased
     std::set<wxString> tags;
-    // Lower-cased extension -> extension as spelled on disk. Filled by the scan
-    // only, never shrinks during a run and is not saved.
-    std::map<wxString, wxString> extensions;
+    // Filled by the scan only, never shrinks during a run and is not saved.
+    ExtensionMap extensions;
 };
 
 // assetPath -> record. Index access creates a missing record; records are never

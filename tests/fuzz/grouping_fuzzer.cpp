@@ -1,7 +1,7 @@
 // Any list of paths below "assets" (one per line, as the listing could give
 // them): every path lands in exactly one asset, ids run 1..n, keys are the
-// first file's folder and name, and the scan's own path split agrees with
-// wxFileName.
+// first file's folder and name, each id gives back its first file's path and
+// key, and the scan's own path split agrees with wxFileName.
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -11,6 +11,7 @@
 
 #include "catalogue/asset_grouper.h"
 #include "catalogue/catalogue.h"
+#include "catalogue/file_choice.h"
 #include "catalogue/listed_path.h"
 #include "fuzz_support.h"
 #include "store/asset_record.h"
@@ -34,10 +35,10 @@ class Recorder : public ScanObserver {
   public:
     void AssetStarted(const ScannedAsset& asset) override {
         if (asset.id != static_cast<long>(starts.size()) + 1) Fail("ids out of order");
-        starts.push_back(asset.key);
+        starts.push_back(asset.entry->first);
         ++files;
     }
-    void FormatsChanged(const wxString&) override { ++files; }
+    void FormatAdded(const wxString&) override { ++files; }
     std::vector<wxString> starts;
     size_t files = 0;
 };
@@ -61,6 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Recorder recorder;
     ScanCounts counts;
     AssetGrouper grouper(recorder, counts);
+    std::vector<wxString> firstPaths;
     for (auto& [author, files] : byAuthor) {
         grouper.StartAuthor(author);
         files.Sort();
@@ -75,7 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 reference.GetPath(0, wxPATH_UNIX) + "/" + reference.GetName()) {
                 Fail("asset key differs from wxFileName");
             }
+            const size_t started = recorder.starts.size();
             grouper.AddFile(path);
+            if (recorder.starts.size() > started) firstPaths.push_back(path);
         }
     }
     grouper.DecideOnCurrentAsset();
@@ -84,8 +88,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (idtopath.size() != recorder.starts.size()) Fail("idtopath size differs");
     for (size_t i = 0; i < recorder.starts.size(); ++i) {
         const wxString& key = recorder.starts[i];
-        const wxString& first = idtopath[static_cast<long>(i) + 1];
-        if (!first.StartsWith("assets/")) Fail("stored path outside assets");
+        const long id = static_cast<long>(i) + 1;
+        if (idtopath.Path(id) != firstPaths[i]) Fail("stored path is not the listed one");
+        if (AssetPathFromId(id) != key) Fail("key from the id differs");
         if (key.empty() || key[0] == '/' || key.Last() == '/' || key.Contains("//")) {
             Fail("malformed key");
         }

@@ -5,8 +5,8 @@
 #include <wx/filefn.h>
 
 #include "catalogue/catalogue.h"
-#include "support/frame_fixture.h"
 #include "harness/media_files.h"
+#include "support/frame_fixture.h"
 
 namespace {
 
@@ -29,8 +29,9 @@ TEST_F(HostileTreeTest, LoopsOddNamesAndDeepFoldersStillGiveTheRightList) {
     // a (A/pack), c (A/ext), b (B), deep (C) and the name that is not UTF-8,
     // whose bytes the toolkit's file name converter escapes and restores.
     EXPECT_EQ(Probe().CountLabel()->GetLabel(), "(5/5)");
-    for (const auto& [id, path] : idtopath) {
-        EXPECT_TRUE(wxFileExists(path)) << path;  // nothing listed under a wrong path
+    for (long id = 1; id <= long(idtopath.size()); ++id) {
+        // Nothing listed under a wrong path.
+        EXPECT_TRUE(wxFileExists(idtopath.Path(id))) << idtopath.Path(id);
     }
     const auto warnings = m_log.Texts(wxLOG_Warning);
     EXPECT_NE(std::find(warnings.begin(), warnings.end(),

@@ -46,7 +46,7 @@ TEST_F(ScanTest, FirstScanFillsRowsCellsAndCount) {
     EXPECT_EQ(m_log.Texts(wxLOG_Warning),
               (std::vector<std::string>{"Author 'Some Author' will not be found when filtering "
                                         "because it contains spaces."}));
-    EXPECT_EQ(idtopath[1], "assets/Some Author/Space pack/laser.ogg");
+    EXPECT_EQ(idtopath.Path(1), "assets/Some Author/Space pack/laser.ogg");
     // The scan's stopwatch report went to the debug log.
     const auto debug = m_log.Texts(wxLOG_Debug);
     EXPECT_NE(std::find(debug.begin(), debug.end(), "PROFILING"), debug.end());

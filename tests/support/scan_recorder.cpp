@@ -9,11 +9,11 @@ std::ostream& operator<<(std::ostream& out, const RecordedAsset& asset) {
 
 void ScanRecorder::AssetStarted(const ScannedAsset& asset) {
     rows.push_back({asset.id, asset.author.utf8_string(), asset.name.utf8_string(),
-                    asset.formats.utf8_string(), asset.key.utf8_string()});
+                    asset.ext.utf8_string(), asset.entry->first.utf8_string()});
 }
 
-void ScanRecorder::FormatsChanged(const wxString& formats) {
-    rows.back().formats = formats.utf8_string();
+void ScanRecorder::FormatAdded(const wxString& ext) {
+    rows.back().formats += ", " + ext.utf8_string();
 }
 
 ScanResult RunScan() {

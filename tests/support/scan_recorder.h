@@ -21,7 +21,7 @@ std::ostream& operator<<(std::ostream& out, const RecordedAsset& asset);
 class ScanRecorder : public ScanObserver {
   public:
     void AssetStarted(const ScannedAsset& asset) override;
-    void FormatsChanged(const wxString& formats) override;
+    void FormatAdded(const wxString& ext) override;
     void LastAssetHidden() override { rows.pop_back(); }
     void AuthorStarted(const wxString& author) override { authors.push_back(author.utf8_string()); }
     void AuthorListed(size_t fileCount) override { fileCounts.push_back(fileCount); }

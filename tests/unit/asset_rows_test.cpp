@@ -23,7 +23,8 @@ class AssetRowsTest : public testing::Test {
         records["B/hidden"];
         rows.StartAuthor("A");
         rows.Append(1, records.find("A/pack/barrel"), "png");
-        rows.SetLastFormats("png, obj");
+        rows.AppendLastFormat("obj");
+        rows.AppendLastFormat("");  // a file without extension adds an empty piece
         rows.StartAuthor("B");
         rows.Append(4, records.find("B/x.y/laser"), "wav");
         rows.Append(5, records.find("B/hidden"), "ogg");
@@ -35,7 +36,7 @@ class AssetRowsTest : public testing::Test {
 
 TEST_F(AssetRowsTest, CellsComeFromTheScanAndTheRecords) {
     ASSERT_EQ(rows.Count(), 2u);
-    EXPECT_EQ(Cells(rows, 0), (std::vector<std::string>{"A", "barrel", "png, obj", "***", "wood",
+    EXPECT_EQ(Cells(rows, 0), (std::vector<std::string>{"A", "barrel", "png, obj, ", "***", "wood",
                                                         "two\nlines", "A/pack/barrel"}));
     EXPECT_EQ(Cells(rows, 1),
               (std::vector<std::string>{"B", "laser", "wav", "", "", "", "B/x.y/laser"}));

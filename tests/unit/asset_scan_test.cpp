@@ -1,13 +1,14 @@
 #include <filesystem>
 
 #include <gtest/gtest.h>
+#include <wx/filefn.h>
 
 #include "catalogue/catalogue.h"
 #include "catalogue/filter.h"
+#include "harness/temp_folder.h"
 #include "store/asset_record.h"
 #include "support/log_capture.h"
 #include "support/scan_recorder.h"
-#include "harness/temp_folder.h"
 
 namespace {
 
@@ -78,49 +79,75 @@ TEST_F(AssetScanTest, GroupsSortedFilesIntoAssets) {
         EXPECT_EQ(result.counts.shown, static_cast<int>(expected.size()));
         ASSERT_EQ(idtopath.size(), expected.size());
         for (const RecordedAsset& asset : expected) {
-            ASSERT_EQ(idtopath.count(asset.id), 1u);
-            EXPECT_EQ(idtopath[asset.id].substr(0, 7), "assets/");
+            ASSERT_TRUE(idtopath.Contains(asset.id));
+            EXPECT_EQ(idtopath.Path(asset.id).substr(0, 7), "assets/");
+            EXPECT_TRUE(wxFileExists(idtopath.Path(asset.id))) << idtopath.Path(asset.id);
             EXPECT_EQ(assetRecords.count(wxString::FromUTF8(asset.key)), 1u);
         }
     }
 }
 
 TEST_F(AssetScanTest, RecordsExtensionsAndKeepsThemAcrossScans) {
-    for (const char* file : {"A/tree.mtl", "A/tree.obj", "A/tree.old.obj", "A/tree.png",
-                             "A/Boom.WAV", "A/boom.wav", "A/tree2"}) {
+    for (const char* file :
+         {"A/tree.mtl", "A/tree.obj", "A/tree.old.obj", "A/tree.png", "A/Boom.WAV", "A/boom.wav",
+          "A/Zap.OGG", "A/Zap.ogg", "A/tree2", "A/tree3."}) {
         WriteFile(std::string("assets/") + file);
     }
     RunScan();
-    const AssetRecord& tree = assetRecords["A/tree"];
-    ASSERT_EQ(tree.extensions.size(), 3u);
-    EXPECT_EQ(tree.extensions.at("mtl"), "mtl");
-    EXPECT_EQ(tree.extensions.at("png"), "png");
-    EXPECT_EQ(assetRecords["A/Boom"].extensions.at("wav"), "WAV");
-    EXPECT_EQ(assetRecords["A/tree2"].extensions.at(""), "");
-    EXPECT_EQ(idtopath[1], "assets/A/Boom.WAV");
+    const auto spelling = [](const wxString& key, const wxString& lower) {
+        const wxString* found = assetRecords[key].extensions.Find(lower);
+        return found == nullptr ? wxString("(none)") : *found;
+    };
+    ASSERT_EQ(assetRecords["A/tree"].extensions.size(), 3u);
+    EXPECT_EQ(spelling("A/tree", "mtl"), "mtl");
+    EXPECT_EQ(spelling("A/tree", "png"), "png");
+    EXPECT_EQ(spelling("A/tree", "PNG"), "(none)");  // keys are lower case
+    EXPECT_EQ(spelling("A/Boom", "wav"), "WAV");
+    EXPECT_EQ(spelling("A/Zap", "ogg"), "ogg");  // one key for both spellings, the last stays
+    EXPECT_EQ(assetRecords["A/Zap"].extensions.size(), 1u);
+    EXPECT_EQ(spelling("A/tree2", ""), "");
+    EXPECT_EQ(spelling("A/tree3", ""), "");
+    // The stored paths are exactly the listed ones, with or without an extension.
+    const std::vector<wxString> paths{
+        "assets/A/Boom.WAV",     "assets/A/Zap.OGG",  "assets/A/boom.wav", "assets/A/tree.mtl",
+        "assets/A/tree.old.obj", "assets/A/tree.png", "assets/A/tree2",    "assets/A/tree3."};
+    ASSERT_EQ(idtopath.size(), paths.size());
+    for (size_t i = 0; i < paths.size(); ++i) EXPECT_EQ(idtopath.Path(long(i) + 1), paths[i]);
+    EXPECT_EQ(idtopath.Path(0), "");
+    EXPECT_EQ(idtopath.Path(long(paths.size()) + 1), "");
 
     std::remove("assets/A/tree.mtl");
     const ScanResult again = RunScan();
-    EXPECT_EQ(again.recorder.rows[2].formats, "obj");               // the row shows the disk...
-    EXPECT_EQ(assetRecords["A/tree"].extensions.count("mtl"), 1u);  // ...the record keeps it
+    EXPECT_EQ(again.recorder.rows[3].formats, "obj");  // the row shows the disk...
+    EXPECT_EQ(spelling("A/tree", "mtl"), "mtl");       // ...the record keeps it
 }
 
 TEST_F(AssetScanTest, RefreshWithoutChangesGivesTheSameRowsAndIds) {
     for (const char* file : {"B/x.png", "A/y.wav", "A/y.ogg", "C/d/z.obj"}) {
         WriteFile(std::string("assets/") + file);
     }
+    const auto storedPaths = [] {
+        std::vector<wxString> paths;
+        for (long id = 1; id <= long(idtopath.size()); ++id) paths.push_back(idtopath.Path(id));
+        return paths;
+    };
     const ScanResult first = RunScan();
-    const auto paths = idtopath;
+    const auto paths = storedPaths();
     const ScanResult second = RunScan();
     EXPECT_EQ(first.recorder.rows, second.recorder.rows);
-    EXPECT_EQ(idtopath, paths);
+    EXPECT_EQ(storedPaths(), paths);
     EXPECT_EQ(first.recorder.authors, (std::vector<std::string>{"A", "B", "C"}));
 }
 
 TEST_F(AssetScanTest, ResetsSelectionAndIdsEvenWhenAssetsIsMissing) {
+    WriteFile("assets/A/x.png");
+    RunScan();
+    std::remove("assets/A/x.png");
+    std::remove("assets/A");
+    std::remove("assets");
+    ASSERT_FALSE(idtopath.empty());
     selectedAssetId = 7;
     selectedAssetPath = "A/x";
-    idtopath[3] = "assets/A/x.png";
     ScanResult result = RunScan();
     EXPECT_FALSE(result.opened);
     EXPECT_EQ(selectedAssetId, -1);

@@ -37,14 +37,14 @@ TEST(AssetMatchesFilter, MatchesExtensionsAuthorsAndTags) {
     for (const FilterCase& c : cases) {
         SplitTokens(c.filter, kTokenSeparators, filterTokens);
         AssetRecord record;
-        for (const char* ext : c.extensions) record.extensions[ext] = ext;
+        for (const char* ext : c.extensions) record.extensions.Add(ext);
         SetTagsText(record, c.tags);
         EXPECT_EQ(AssetMatchesFilter(record, c.author), c.shown)
             << "filter '" << c.filter << "', author " << c.author << ", tags '" << c.tags << "'";
     }
     filterTokens.clear();
     AssetRecord any;
-    any.extensions["png"] = "png";
+    any.extensions.Add("png");
     EXPECT_FALSE(AssetMatchesFilter(any, "A"));  // no tokens: the scan never asks
 }
 

@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include "harness/temp_folder.h"
 #include "store/asset_record.h"
 #include "store/project_file.h"
 #include "support/log_capture.h"
-#include "harness/temp_folder.h"
 
 namespace {
 
@@ -57,7 +57,7 @@ TEST(ProjectFile, ExampleRecordByteForByte) {
     barrel.rating = 3;
     SetTagsText(barrel, "wood, prop");
     barrel.notes = "Nice\nUse in level 2";
-    barrel.extensions["png"] = "PNG";  // never saved
+    barrel.extensions.Add("PNG");  // never saved
     records["A/empty"];
     ASSERT_TRUE(SaveProjectFile("project.bmkcat", records));
     const std::string expected =
@@ -115,14 +115,14 @@ TEST(ProjectFile, LoadMergesAndNeverClears) {
               "a/x\nWood, Prop\n4\nfirst\n\n\n\n"
               "a/x\nmetal\n2\nsecond\nignored line 5\n\n\n");
     AssetRecordMap records;
-    records["a/x"].extensions["png"] = "png";
+    records["a/x"].extensions.Add("png");
     records["keep/me"].rating = 1;
     ASSERT_TRUE(LoadProjectFile("project.bmkcat", records));
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records["a/x"].rating, 2);  // the later record wins
     EXPECT_EQ(records["a/x"].tagsText, "metal");
     EXPECT_EQ(records["a/x"].notes, "second");
-    EXPECT_EQ(records["a/x"].extensions.count("png"), 1u);  // untouched
+    EXPECT_TRUE(records["a/x"].extensions.Contains("png"));  // untouched
     EXPECT_EQ(records["keep/me"].rating, 1);
 
     // Line 5 was read past and is gone after the next save.
