@@ -1,18 +1,22 @@
 #include "store/asset_record.h"
 
+#include <iterator>
+
 #include "store/tokens.h"
 
 AssetRecordMap assetRecords;
 
 void SetTagsText(AssetRecord& record, const wxString& text) {
     wxString lower = text.Lower();
-    lower.Replace("\r", " ");
-    lower.Replace("\n", " ");
-    record.tagsText = lower;
+    for (wxUniCharRef c : lower) {
+        if (c == '\r' || c == '\n') c = ' ';
+    }
     wxArrayString tokens;
     SplitTokens(lower, kTokenSeparators, tokens);
+    record.tagsText = std::move(lower);
     record.tags.clear();
-    record.tags.insert(tokens.begin(), tokens.end());
+    record.tags.insert(std::make_move_iterator(tokens.begin()),
+                       std::make_move_iterator(tokens.end()));
 }
 
 wxString RatingText(int rating) {

@@ -12,11 +12,21 @@ const wxString kProjectFileName = "project.bmkcat";
 namespace {
 const char kNotesLineBreak[] = "---%%%ENTER%%%---";
 constexpr size_t kLinesPerRecord = 7;
+
+// Lines of the record's own texts plus what every record adds: the rating and
+// seven line ends. Enough for most files, so the buffer grows once.
+size_t EstimatedBytes(const AssetRecordMap& records) {
+    size_t characters = 0;
+    for (const auto& [key, record] : records) {
+        characters += key.length() + record.tagsText.length() + record.notes.length() + 16;
+    }
+    return characters + characters / 8;
+}
 }  // namespace
 
 std::string ProjectFileBytes(const AssetRecordMap& records) {
     TextWriter writer;
-    writer.Bytes().reserve(records.size() * 64);
+    writer.Bytes().reserve(EstimatedBytes(records));
     const std::string emptyLine;
     for (const auto& [key, record] : records) {
         writer.Line(key);
@@ -54,6 +64,7 @@ int ParseRating(const wxString& line) {
 }
 
 void MergeProjectFileText(const std::wstring& text, AssetRecordMap& records) {
+    static const wxString lineBreak = kNotesLineBreak, newLine = "\n";
     LineCursor lines(text);
     wxString key, tags, rating, notes, ignored;
     while (lines.Next(key)) {
@@ -65,7 +76,7 @@ void MergeProjectFileText(const std::wstring& text, AssetRecordMap& records) {
         AssetRecord& record = records.try_emplace(records.end(), key)->second;
         SetTagsText(record, tags);
         record.rating = ParseRating(rating);
-        notes.Replace(kNotesLineBreak, "\n");
+        notes.Replace(lineBreak, newLine);
         record.notes = notes;
     }
 }

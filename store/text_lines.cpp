@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 
@@ -126,8 +127,22 @@ void TextWriter::Append(const wxString& text, const std::string* lineBreak) {
     if (!m_started) Start(text.StartsWith(wxString(wxUniChar(0xFEFF))));
     // By length: a NUL inside a line must not cut it short.
     const wchar_t* characters = text.wc_str();
-    for (size_t i = 0, length = text.length(); i < length; ++i) {
-        const wchar_t c = characters[i];
+    const size_t length = text.length();
+    for (size_t i = 0; i < length;) {
+        // Plain ASCII, the bulk of every line, is copied a block at a time.
+        size_t end = i;
+        while (end < length && characters[end] < 0x80 && characters[end] != L'\n' &&
+               characters[end] != L'\r') {
+            ++end;
+        }
+        if (end > i) {
+            const size_t old = m_bytes.size();
+            m_bytes.resize(old + (end - i));
+            std::copy(characters + i, characters + end, m_bytes.begin() + old);
+            i = end;
+            continue;
+        }
+        const wchar_t c = characters[i++];
         if (lineBreak != nullptr && (c == L'\n' || c == L'\r')) {
             if (c == L'\n') m_bytes += *lineBreak;
         } else {
