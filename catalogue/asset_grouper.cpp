@@ -20,9 +20,8 @@ void AssetGrouper::StartAuthor(const wxString& author) {
 void AssetGrouper::AddFile(const wxString& path) {
     ProfilerMark("1");
     const ListedPath file(path);
-    wxString name = file.Name();
     const wxString ext = file.Ext();
-    if (m_record != nullptr && name == m_currentName) {
+    if (m_record != nullptr && file.NameIs(m_currentName)) {
         m_observer.FormatAdded(ext);
         m_record->extensions.Add(ext);
         return;
@@ -42,7 +41,7 @@ void AssetGrouper::AddFile(const wxString& path) {
     const auto entry = assetRecords.try_emplace(key).first;
     idtopath.Append(entry, file);
     m_currentAuthor = m_author;
-    m_currentName = std::move(name);
+    m_currentName = file.Name();
     ProfilerMark("4");
     m_record = &entry->second;
     m_observer.AssetStarted({m_nextId, m_currentAuthor, m_currentName, ext, entry});

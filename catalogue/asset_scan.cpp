@@ -1,5 +1,8 @@
 #include "catalogue/asset_scan.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <wx/log.h>
 
 #include "catalogue/asset_grouper.h"
@@ -18,7 +21,8 @@ bool ScanAssets(ScanObserver& observer, ScanCounts& counts) {
     if (!ListAuthors(authors)) return false;
 
     AssetGrouper grouper(observer, counts);
-    wxArrayString files;
+    ListedFiles files;
+    std::vector<const wxString*> sorted;
     for (const wxString& author : authors) {
         if (author.find(' ') != wxString::npos && authorsWarnedAbout.insert(author).second) {
             wxLogWarning("Author '%s' will not be found when filtering because it contains spaces.",
@@ -32,8 +36,12 @@ bool ScanAssets(ScanObserver& observer, ScanCounts& counts) {
         observer.AuthorListed(files.size());
         grouper.StartAuthor(author);
         ProfilerMark("assets.sort()");
-        files.Sort();
-        for (const wxString& path : files) grouper.AddFile(path);
+        // Sorting pointers moves no text.
+        sorted.clear();
+        for (const wxString& path : files) sorted.push_back(&path);
+        std::sort(sorted.begin(), sorted.end(),
+                  [](const wxString* a, const wxString* b) { return *a < *b; });
+        for (const wxString* path : sorted) grouper.AddFile(*path);
     }
     grouper.DecideOnCurrentAsset();
     return true;

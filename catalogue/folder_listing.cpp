@@ -34,33 +34,37 @@ wxString DisplayName(const std::string& path) {
 // Turns a name read from the disk into text. False when the text would not
 // name the same file again, so such a file is never listed under a wrong path.
 bool DecodeName(const char* bytes, wxString& name) {
-    bool ascii = true;
-    for (const char* c = bytes; *c != '\0'; ++c) {
-        if (static_cast<unsigned char>(*c) >= 0x80) {
-            ascii = false;
-            break;
-        }
-    }
-    if (ascii) {
-        name = wxString::FromAscii(bytes);
-        return true;
-    }
     name = wxString(bytes, *wxConvFileName);
     if (name.empty()) return false;
     const wxCharBuffer back = name.mb_str(*wxConvFileName);
     return back.data() != nullptr && std::strcmp(back.data(), bytes) == 0;
 }
 
-// Whether the name of entry `bytes` in `folder` can be listed; warns when it
-// cannot. The entry's path is only put together for the warning.
-bool AcceptName(const std::string& folder, const char* bytes, wxString& name) {
+// Appends the name of entry `bytes` in `folder` to `target` when it can be
+// listed; warns when it cannot. The entry's path is only put together for the
+// warning.
+bool AppendName(const std::string& folder, const char* bytes, wxString& target) {
+    bool ascii = true, lineBreak = false;
+    for (const char* c = bytes; *c != '\0'; ++c) {
+        if (static_cast<unsigned char>(*c) >= 0x80) ascii = false;
+        if (*c == '\r' || *c == '\n') lineBreak = true;
+    }
     const char* reason = nullptr;
-    if (!DecodeName(bytes, name)) {
+    if (ascii && !lineBreak) {
+        // Most names: no conversion and no string of their own.
+        for (const char* c = bytes; *c != '\0'; ++c) target += wxUniChar(*c);
+        return true;
+    }
+    wxString name;
+    if (!ascii && !DecodeName(bytes, name)) {
         reason = "its name is not valid text";
-    } else if (name.find_first_of("\r\n") != wxString::npos) {
+    } else if (lineBreak) {
         reason = "its name holds a line break";
     }
-    if (reason == nullptr) return true;
+    if (reason == nullptr) {
+        target += name;
+        return true;
+    }
     wxLogWarning("'%s' is left out of the catalogue because %s.", DisplayName(folder + '/' + bytes),
                  reason);
     return false;
@@ -77,7 +81,7 @@ bool IsFolder(const dirent* entry, const std::string& folder) {
 
 class FileLister {
   public:
-    explicit FileLister(wxArrayString& files) : m_files(files) {}
+    explicit FileLister(ListedFiles& files) : m_files(files) {}
 
     void Seed(const std::string& path) {
         struct stat info;
@@ -100,15 +104,18 @@ class FileLister {
         if (known) m_path.push_back(identity);
 
         std::vector<std::pair<std::string, wxString>> subFolders;
+        // Each entry's path is put together in one buffer and copied once.
+        wxString entryText = text + '/';
+        const size_t folderLength = entryText.length();
         while (const dirent* entry = readdir(folder)) {
             if (IsHidden(entry->d_name)) continue;
-            wxString name;
-            if (!AcceptName(path, entry->d_name, name)) continue;
+            entryText.Truncate(folderLength);
+            if (!AppendName(path, entry->d_name, entryText)) continue;
             // Like the toolkit's listing: whatever is not a folder counts as a file.
             if (IsFolder(entry, path)) {
-                subFolders.emplace_back(path + '/' + entry->d_name, text + '/' + name);
+                subFolders.emplace_back(path + '/' + entry->d_name, entryText);
             } else {
-                m_files.push_back(text + '/' + name);
+                m_files.push_back(entryText);
             }
         }
         closedir(folder);
@@ -126,7 +133,7 @@ class FileLister {
         return false;
     }
 
-    wxArrayString& m_files;
+    ListedFiles& m_files;
     std::vector<FolderIdentity> m_path;
 };
 
@@ -141,14 +148,14 @@ bool ListAuthors(wxArrayString& authors) {
         if (IsHidden(entry->d_name)) continue;
         if (!IsFolder(entry, root)) continue;
         wxString name;
-        if (AcceptName(root, entry->d_name, name)) authors.push_back(name);
+        if (AppendName(root, entry->d_name, name)) authors.push_back(name);
     }
     closedir(folder);
     authors.Sort();
     return true;
 }
 
-void ListAuthorFiles(const wxString& author, wxArrayString& files) {
+void ListAuthorFiles(const wxString& author, ListedFiles& files) {
     FileLister lister(files);
     const std::string root(kAssetsFolder.fn_str());
     lister.Seed(root);

@@ -12,6 +12,11 @@ wxString ListedPath::Name() const {
     return m_path.substr(m_fileStart, end - m_fileStart);
 }
 
+bool ListedPath::NameIs(const wxString& name) const {
+    const size_t end = m_extPeriod == wxString::npos ? m_path.size() : m_extPeriod;
+    return m_path.compare(m_fileStart, end - m_fileStart, name) == 0;
+}
+
 wxString ListedPath::Ext() const {
     return m_extPeriod == wxString::npos ? wxString() : m_path.substr(m_extPeriod + 1);
 }

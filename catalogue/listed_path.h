@@ -14,6 +14,8 @@ struct ListedPath {
 
     // Base name: the file name without folder and extension.
     wxString Name() const;
+    // Whether the base name is `name`, without making a copy of it.
+    bool NameIs(const wxString& name) const;
     // Extension: after the last period of the file name, not counting one
     // at its very start; empty when there is none.
     wxString Ext() const;

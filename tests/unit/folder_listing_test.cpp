@@ -6,18 +6,18 @@
 #include <wx/filefn.h>
 
 #include "catalogue/folder_listing.h"
+#include "harness/temp_folder.h"
 #include "support/log_capture.h"
 #include "support/ordinary_user.h"
-#include "harness/temp_folder.h"
 
 namespace {
 
 std::vector<std::string> List(const char* author) {
-    wxArrayString files;
+    ListedFiles files;
     ListAuthorFiles(author, files);
-    files.Sort();
     std::vector<std::string> result;
     for (const wxString& file : files) result.push_back(file.utf8_string());
+    std::sort(result.begin(), result.end());
     return result;
 }
 
