@@ -120,6 +120,11 @@ mode_t NewFileMode(const std::string& target) {
 }  // namespace
 
 bool WriteFileAtomically(const wxString& fileName, const std::string& bytes) {
+    return WriteFileAtomically(fileName, [&bytes](const ByteSink& sink) { return sink(bytes); });
+}
+
+bool WriteFileAtomically(const wxString& fileName,
+                         const std::function<bool(const ByteSink&)>& produce) {
     const std::string target = ResolveTarget(std::string(fileName.fn_str()));
     const std::string folder = FolderOf(target);
     std::string tempName;
@@ -130,7 +135,8 @@ bool WriteFileAtomically(const wxString& fileName, const std::string& bytes) {
     }
     // A second descriptor keeps the lock after the written one is closed.
     const int lockFd = dup(fd);
-    bool ok = lockFd >= 0 && fchmod(fd, NewFileMode(target)) == 0 && WriteAll(fd, bytes) &&
+    bool ok = lockFd >= 0 && fchmod(fd, NewFileMode(target)) == 0 &&
+              produce([fd](const std::string& piece) { return WriteAll(fd, piece); }) &&
               fsync(fd) == 0;
     int savedErrno = errno;
     if (close(fd) != 0 && ok) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include <wx/string.h>
@@ -13,3 +14,11 @@
 // On failure the old file is left as it was, the reason is logged as an error
 // and false is returned.
 bool WriteFileAtomically(const wxString& fileName, const std::string& bytes);
+
+// Takes the next piece of a file's bytes; false when it could not be written.
+using ByteSink = std::function<bool(const std::string& piece)>;
+// The same for content made piece by piece, so a large file needs no buffer
+// of its size: `produce` hands the pieces to the sink in order and returns
+// false as soon as the sink does.
+bool WriteFileAtomically(const wxString& fileName,
+                         const std::function<bool(const ByteSink&)>& produce);

@@ -5,6 +5,7 @@
 #include <wx/filefn.h>
 
 #include "store/atomic_file.h"
+#include "store/text_decoding.h"
 #include "store/text_lines.h"
 
 const wxString kProjectFileName = "project.bmkcat";
@@ -12,33 +13,26 @@ const wxString kProjectFileName = "project.bmkcat";
 namespace {
 const char kNotesLineBreak[] = "---%%%ENTER%%%---";
 constexpr size_t kLinesPerRecord = 7;
+constexpr size_t kPieceBytes = 1 << 20;
 
-// Lines of the record's own texts plus what every record adds: the rating and
-// seven line ends. Enough for most files, so the buffer grows once.
-size_t EstimatedBytes(const AssetRecordMap& records) {
-    size_t characters = 0;
-    for (const auto& [key, record] : records) {
-        characters += key.length() + record.tagsText.length() + record.notes.length() + 16;
+void MergeProjectFileBytes(const std::string& bytes, AssetRecordMap& records) {
+    static const wxString lineBreak = kNotesLineBreak, newLine = "\n";
+    DecodedLines lines(bytes);
+    wxString key, tags, rating, notes, ignored;
+    while (lines.Next(key)) {
+        lines.Next(tags);
+        lines.Next(rating);
+        lines.Next(notes);
+        for (size_t i = 0; i < kLinesPerRecord - 4; ++i) lines.Next(ignored);
+        // Files are written in key order: most keys go to the end of the map.
+        AssetRecord& record = records.try_emplace(records.end(), key)->second;
+        SetTagsText(record, tags);
+        record.rating = ParseRating(rating);
+        notes.Replace(lineBreak, newLine);
+        record.notes = notes;
     }
-    return characters + characters / 8;
 }
 }  // namespace
-
-std::string ProjectFileBytes(const AssetRecordMap& records) {
-    TextWriter writer;
-    writer.Bytes().reserve(EstimatedBytes(records));
-    const std::string emptyLine;
-    for (const auto& [key, record] : records) {
-        writer.Line(key);
-        writer.Line(record.tagsText);
-        writer.Line(std::to_string(record.rating));
-        writer.EscapedLine(record.notes, kNotesLineBreak);
-        writer.Line(emptyLine);
-        writer.Line(emptyLine);
-        writer.Line(emptyLine);
-    }
-    return std::move(writer.Bytes());
-}
 
 int ParseRating(const wxString& line) {
     size_t i = 0;
@@ -63,32 +57,35 @@ int ParseRating(const wxString& line) {
     return static_cast<int>(value);
 }
 
-void MergeProjectFileText(const std::wstring& text, AssetRecordMap& records) {
-    static const wxString lineBreak = kNotesLineBreak, newLine = "\n";
-    LineCursor lines(text);
-    wxString key, tags, rating, notes, ignored;
-    while (lines.Next(key)) {
-        lines.Next(tags);
-        lines.Next(rating);
-        lines.Next(notes);
-        for (size_t i = 0; i < kLinesPerRecord - 4; ++i) lines.Next(ignored);
-        // Files are written in key order: most keys go to the end of the map.
-        AssetRecord& record = records.try_emplace(records.end(), key)->second;
-        SetTagsText(record, tags);
-        record.rating = ParseRating(rating);
-        notes.Replace(lineBreak, newLine);
-        record.notes = notes;
-    }
-}
-
 bool SaveProjectFile(const wxString& fileName, const AssetRecordMap& records) {
-    return WriteFileAtomically(fileName, ProjectFileBytes(records));
+    return WriteFileAtomically(fileName, [&records](const ByteSink& sink) {
+        // Written a piece at a time: a million records need no buffer of
+        // the file's size.
+        TextWriter writer;
+        std::string& bytes = writer.Bytes();
+        bytes.reserve(2 * kPieceBytes);
+        const std::string emptyLine;
+        for (const auto& [key, record] : records) {
+            writer.Line(key);
+            writer.Line(record.tagsText);
+            writer.Line(std::to_string(record.rating));
+            writer.EscapedLine(record.notes, kNotesLineBreak);
+            writer.Line(emptyLine);
+            writer.Line(emptyLine);
+            writer.Line(emptyLine);
+            if (bytes.size() >= kPieceBytes) {
+                if (!sink(bytes)) return false;
+                bytes.clear();
+            }
+        }
+        return sink(bytes);
+    });
 }
 
 bool ReadProjectFile(const wxString& fileName, AssetRecordMap& records, FileStamp* stamp) {
-    std::wstring text;
-    if (!ReadTextFile(fileName, text, stamp)) return false;
-    MergeProjectFileText(text, records);
+    std::string bytes;
+    if (!ReadFileBytes(fileName, bytes, stamp)) return false;
+    MergeProjectFileBytes(bytes, records);
     return true;
 }
 

@@ -59,23 +59,28 @@ size_t Utf8Sequence(const unsigned char* at, size_t left, uint32_t& value) {
     return length;
 }
 
+// The character at `at` and the number of bytes it takes. A byte that starts
+// no sequence takes one byte and gives 0 in `valid` and U+FFFD; a sequence
+// whose value is no character (a surrogate, beyond U+10FFFF) reads as U+FFFD.
+size_t Utf8Character(const unsigned char* at, size_t left, wchar_t& character, bool& valid) {
+    uint32_t value;
+    const size_t length = Utf8Sequence(at, left, value);
+    valid = length != 0;
+    character = valid && IsCharacter(value) ? static_cast<wchar_t>(value) : kReplacement;
+    return valid ? length : 1;
+}
+
 // Strict: false as soon as a sequence is broken. Lenient: each byte that
-// starts no sequence becomes U+FFFD. Either way a sequence whose value is no
-// character (a surrogate, beyond U+10FFFF) reads as U+FFFD.
-bool DecodeUtf8(const std::string& bytes, size_t start, bool lenient, std::wstring& text) {
+// starts no sequence becomes U+FFFD.
+bool DecodeUtf8(const std::string& bytes, size_t start, bool lenient, std::wstring* text) {
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-    text.reserve(bytes.size() - start);
+    if (text != nullptr) text->reserve(bytes.size() - start);
     for (size_t i = start; i < bytes.size();) {
-        uint32_t value;
-        const size_t length = Utf8Sequence(data + i, bytes.size() - i, value);
-        if (length == 0) {
-            if (!lenient) return false;
-            text += kReplacement;
-            ++i;
-        } else {
-            text += IsCharacter(value) ? static_cast<wchar_t>(value) : kReplacement;
-            i += length;
-        }
+        wchar_t character;
+        bool valid;
+        i += Utf8Character(data + i, bytes.size() - i, character, valid);
+        if (!valid && !lenient) return false;
+        if (text != nullptr) *text += character;
     }
     return true;
 }
@@ -136,10 +141,10 @@ std::wstring DecodeText(const std::string& bytes) {
         case Encoding::Utf16Le:
             return DecodeUtf16(bytes, mark.length, mark.encoding == Encoding::Utf16Be);
         case Encoding::Utf8:
-            DecodeUtf8(bytes, mark.length, true, text);
+            DecodeUtf8(bytes, mark.length, true, &text);
             return text;
         case Encoding::Unmarked:
-            if (DecodeUtf8(bytes, 0, false, text)) return text;
+            if (DecodeUtf8(bytes, 0, false, &text)) return text;
             text.clear();
             // ISO-8859-1: every byte is the character of the same number.
             text.resize(bytes.size());
@@ -148,4 +153,59 @@ std::wstring DecodeText(const std::string& bytes) {
             return text;
     }
     return text;
+}
+
+DecodedLines::DecodedLines(const std::string& bytes) : m_bytes(bytes) {
+    const Mark mark = DetectMark(bytes);
+    m_position = mark.length;
+    switch (mark.encoding) {
+        case Encoding::Utf8:
+            m_form = Form::Utf8;
+            break;
+        case Encoding::Unmarked:
+            m_form = DecodeUtf8(bytes, 0, false, nullptr) ? Form::Utf8 : Form::Latin1;
+            break;
+        default:
+            m_form = Form::Wide;
+            m_wide = DecodeText(bytes);
+            m_position = 0;
+            break;
+    }
+}
+
+wchar_t DecodedLines::CharacterAt(size_t position, size_t& length) const {
+    const auto* data = reinterpret_cast<const unsigned char*>(m_bytes.data());
+    wchar_t character;
+    bool valid;
+    switch (m_form) {
+        case Form::Utf8:
+            // Character by character: an overlong form can also give a line end.
+            length = Utf8Character(data + position, m_bytes.size() - position, character, valid);
+            return character;
+        case Form::Latin1:
+            length = 1;
+            return data[position];  // every byte is the character of the same number
+        case Form::Wide:
+            break;
+    }
+    length = 1;
+    return m_wide[position];
+}
+
+bool DecodedLines::Next(wxString& line) {
+    line.clear();
+    const size_t size = m_form == Form::Wide ? m_wide.size() : m_bytes.size();
+    if (m_position >= size) return false;
+    while (m_position < size) {
+        size_t length;
+        const wchar_t character = CharacterAt(m_position, length);
+        m_position += length;
+        if (character == L'\n') break;
+        if (character == L'\r') {
+            if (m_position < size && CharacterAt(m_position, length) == L'\n') m_position += length;
+            break;
+        }
+        line += character;
+    }
+    return true;
 }

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <wx/string.h>
+
 // The characters of a whole text file. A byte-order mark picks UTF-8, UTF-16
 // or UTF-32 (little or big endian) and is dropped; a unit damaged in such a
 // file (a lone surrogate, a value beyond U+10FFFF, bytes cut off at the end,
@@ -9,3 +11,25 @@
 // Without a mark the bytes are UTF-8 when all of them are valid UTF-8, and
 // ISO-8859-1 otherwise.
 std::wstring DecodeText(const std::string& bytes);
+
+// The lines of a whole text file's bytes, decoded as DecodeText decodes them:
+// lines end at LF, CR LF or a lone CR, and text after the last line end is a
+// line of its own. UTF-8 and ISO-8859-1 files are decoded as the lines are
+// read, so no wide copy of the whole file is made. `bytes` must outlive the object.
+class DecodedLines {
+  public:
+    explicit DecodedLines(const std::string& bytes);
+    explicit DecodedLines(std::string&&) = delete;
+    // The next line into `line`; false, with `line` empty, after the last.
+    bool Next(wxString& line);
+
+  private:
+    enum class Form { Utf8, Latin1, Wide };
+    // The character at `position` of the text, and how many units it takes.
+    wchar_t CharacterAt(size_t position, size_t& length) const;
+
+    const std::string& m_bytes;
+    Form m_form;
+    size_t m_position;
+    std::wstring m_wide;  // UTF-16 and UTF-32 files, decoded whole
+};

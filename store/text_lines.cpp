@@ -57,13 +57,13 @@ void AppendUtf8(std::string& bytes, wchar_t character) {
 
 }  // namespace
 
-bool ReadTextFile(const wxString& fileName, std::wstring& text, FileStamp* stamp) {
+bool ReadFileBytes(const wxString& fileName, std::string& bytes, FileStamp* stamp) {
     const int fd = open(fileName.fn_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         wxLogSysError(_("can't open file '%s'"), fileName);
         return false;
     }
-    std::string bytes;
+    bytes.clear();
     struct stat info;
     const bool statted = fstat(fd, &info) == 0;
     if (statted && S_ISREG(info.st_mode)) bytes.reserve(static_cast<size_t>(info.st_size));
@@ -76,31 +76,16 @@ bool ReadTextFile(const wxString& fileName, std::wstring& text, FileStamp* stamp
         return false;
     }
     if (stamp != nullptr) *stamp = StampOf(info);
-    text = DecodeText(bytes);
     return true;
 }
 
 bool ReadTextLines(const wxString& fileName, wxArrayString& lines) {
-    std::wstring text;
-    if (!ReadTextFile(fileName, text)) return false;
+    std::string bytes;
+    if (!ReadFileBytes(fileName, bytes)) return false;
     lines.clear();
-    LineCursor cursor(text);
+    DecodedLines decoded(bytes);
     wxString line;
-    while (cursor.Next(line)) lines.push_back(line);
-    return true;
-}
-
-bool LineCursor::Next(wxString& line) {
-    const size_t size = m_text.size();
-    if (m_position >= size) {
-        line.clear();
-        return false;
-    }
-    size_t end = m_position;
-    while (end < size && m_text[end] != L'\n' && m_text[end] != L'\r') ++end;
-    line.assign(m_text.data() + m_position, end - m_position);
-    if (end < size && m_text[end] == L'\r' && end + 1 < size && m_text[end + 1] == L'\n') ++end;
-    m_position = end + 1;
+    while (decoded.Next(line)) lines.push_back(line);
     return true;
 }
 

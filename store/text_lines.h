@@ -7,26 +7,13 @@
 
 #include "store/file_stamp.h"
 
-// Reads a whole text file into `text`, decoded by DecodeText. Returns false,
-// with the reason logged as an error, when the file cannot be opened or read
-// in full. `stamp`, when given, receives the stamp of exactly what was read.
-bool ReadTextFile(const wxString& fileName, std::wstring& text, FileStamp* stamp = nullptr);
+// Reads a whole file into `bytes`. Returns false, with the reason logged as
+// an error, when the file cannot be opened or read in full. `stamp`, when
+// given, receives the stamp of exactly what was read.
+bool ReadFileBytes(const wxString& fileName, std::string& bytes, FileStamp* stamp = nullptr);
 
-// ReadTextFile, cut into lines by LineCursor.
+// The lines of a text file, decoded and cut by DecodedLines.
 bool ReadTextLines(const wxString& fileName, wxArrayString& lines);
-
-// Walks the lines of a text: lines end at LF, CR LF or a lone CR, and text
-// after the last line end is a line of its own.
-class LineCursor {
-  public:
-    explicit LineCursor(const std::wstring& text) : m_text(text) {}
-    // The next line into `line`; false, with `line` empty, after the last.
-    bool Next(wxString& line);
-
-  private:
-    const std::wstring& m_text;
-    size_t m_position = 0;
-};
 
 // Builds the bytes of a text file as this program writes them: UTF-8, every
 // line ending with the platform's line end. A byte-order mark only when the

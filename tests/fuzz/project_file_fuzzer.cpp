@@ -1,12 +1,17 @@
 // Any bytes as a project file: what loads must save, reload and save again
 // to the same bytes, with every record where it was; a file with anything
-// beyond a byte-order mark never loads as nothing.
+// beyond a byte-order mark never loads as nothing; the lines decoded one by
+// one are those of the whole decoded text.
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "fuzz_support.h"
+#include "harness/line_cutting.h"
+#include "harness/temp_folder.h"
 #include "store/asset_record.h"
 #include "store/project_file.h"
-#include "harness/temp_folder.h"
+#include "store/text_decoding.h"
 
 namespace {
 // True when `bytes` hold more than a byte-order mark.
@@ -23,6 +28,10 @@ bool BeyondAByteOrderMark(const std::string& bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     StartFuzzing();
     const std::string bytes(reinterpret_cast<const char*>(data), size);
+    DecodedLines decoded(bytes);
+    std::vector<std::wstring> lines;
+    for (wxString line; decoded.Next(line);) lines.push_back(line.ToStdWstring());
+    if (lines != CutLines(DecodeText(bytes))) Fail("lines differ from those of the whole text");
     WriteFile("input.bmkcat", bytes);
     AssetRecordMap loaded;
     if (!LoadProjectFile("input.bmkcat", loaded)) return 0;

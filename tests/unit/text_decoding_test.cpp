@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "harness/line_cutting.h"
+#include "harness/temp_folder.h"
 #include "store/project_file.h"
 #include "store/text_decoding.h"
 #include "support/log_capture.h"
-#include "harness/temp_folder.h"
 
 namespace {
 
@@ -19,8 +20,8 @@ struct DecodingCase {
     std::wstring text;
 };
 
-TEST(TextDecoding, DamagedUnitsBecomeReplacementCharactersAndTheRestStays) {
-    const DecodingCase cases[] = {
+std::vector<DecodingCase> DecodingCases() {
+    return {
         {"UTF-16 LE, lone high surrogate at the end",
          Bytes({0xFF, 0xFE, 'a', 0, '\n', 0, 0x3D, 0xD8}), L"a\n\uFFFD"},
         {"UTF-16 LE, odd byte at the end", Bytes({0xFF, 0xFE, 'a', 0, 'b', 0, 'c'}), L"ab\uFFFD"},
@@ -39,9 +40,36 @@ TEST(TextDecoding, DamagedUnitsBecomeReplacementCharactersAndTheRestStays) {
         // An encoded surrogate passes as a sequence and reads as U+FFFD.
         {"unmarked, encoded surrogate", "a\xED\xA0\x80z", L"a\uFFFDz"},
         {"mark only", Bytes({0xFF, 0xFE}), L""},
+        // Line ends: LF, CR LF and a lone CR, also where an overlong form
+        // encodes them, a broken sequence or ISO-8859-1 stands before them.
+        {"line ends", "a\r\nb\rc\n\nd\n", L"a\r\nb\rc\n\nd\n"},
+        {"overlong LF and CR",
+         "a\xE0\x80\x8A"
+         "b\xE0\x80\x8D\nc",
+         L"a\nb\r\nc"},
+        {"UTF-8 with mark, broken before LF", Bytes({0xEF, 0xBB, 0xBF, 'a', 0xE2, 0x82, '\n', 'b'}),
+         L"a\uFFFD\uFFFD\nb"},
+        {"unmarked, not UTF-8, CR LF", "\xE9\r\n\xE9\r", L"\u00E9\r\n\u00E9\r"},
+        {"UTF-16 LE, CR LF", Bytes({0xFF, 0xFE, 'a', 0, '\r', 0, '\n', 0, 'b', 0}), L"a\r\nb"},
     };
-    for (const DecodingCase& c : cases) {
+}
+
+TEST(TextDecoding, DamagedUnitsBecomeReplacementCharactersAndTheRestStays) {
+    for (const DecodingCase& c : DecodingCases()) {
         EXPECT_EQ(DecodeText(c.bytes), c.text) << c.name;
+    }
+}
+
+// The project file and the settings are read line by line without a wide copy
+// of the whole file: the lines must be those of the whole text.
+TEST(TextDecoding, LinesDecodedOneByOneAreThoseOfTheWholeText) {
+    for (const DecodingCase& c : DecodingCases()) {
+        DecodedLines decoded(c.bytes);
+        std::vector<std::wstring> lines;
+        wxString line;
+        while (decoded.Next(line)) lines.push_back(line.ToStdWstring());
+        EXPECT_EQ(lines, CutLines(c.text)) << c.name;
+        EXPECT_TRUE(line.empty()) << c.name;
     }
 }
 
