@@ -58,7 +58,7 @@ bool AppendName(const std::string& folder, const char* bytes, wxString& target) 
     wxString name;
     if (!ascii && !DecodeName(bytes, name)) {
         reason = "its name is not valid text";
-    } else if (lineBreak) {
+    } else if (lineBreak || name.find_first_of(L"\r\n") != wxString::npos) {
         reason = "its name holds a line break";
     }
     if (reason == nullptr) {

@@ -60,7 +60,7 @@ size_t Utf8Sequence(const unsigned char* at, size_t left, uint32_t& value) {
 }
 
 // The character at `at` and the number of bytes it takes. A byte that starts
-// no sequence takes one byte and gives 0 in `valid` and U+FFFD; a sequence
+// no sequence takes one byte and gives false in `valid` and U+FFFD; a sequence
 // whose value is no character (a surrogate, beyond U+10FFFF) reads as U+FFFD.
 size_t Utf8Character(const unsigned char* at, size_t left, wchar_t& character, bool& valid) {
     uint32_t value;
