@@ -4,6 +4,7 @@
 #include "catalogue/filter.h"
 #include "catalogue/listed_path.h"
 #include "catalogue/profiler.h"
+#include "store/spelling_pool.h"
 
 namespace {
 constexpr int kProgressEvery = 20;
@@ -39,7 +40,8 @@ void AssetGrouper::AddFile(const wxString& path) {
     // The stored path is the key's record entry and the extension, so the
     // record is found here rather than when the row is appended.
     const auto entry = assetRecords.try_emplace(key).first;
-    idtopath.Append(entry, file);
+    const uint32_t extSpelling = InternSpelling(ext);
+    idtopath.Append(entry, extSpelling, file.HasExt());
     m_currentAuthor = m_author;
     m_currentName = file.Name();
     ProfilerMark("4");
@@ -51,7 +53,7 @@ void AssetGrouper::AddFile(const wxString& path) {
     }
     ++m_progressCounter;
     ProfilerMark("5.exts[ext.lower] = ext");
-    m_record->extensions.Add(ext);
+    m_record->extensions.Add(extSpelling);
     ++m_nextId;
     ProfilerMark("STOP");
 }

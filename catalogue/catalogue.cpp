@@ -1,16 +1,11 @@
 #include "catalogue/catalogue.h"
 
 #include "catalogue/folder_listing.h"
-#include "catalogue/listed_path.h"
 #include "store/spelling_pool.h"
 
 IdToPath idtopath;
 long selectedAssetId = -1;
 wxString selectedAssetPath;
-
-void IdToPath::Append(AssetRecordMap::const_iterator entry, const ListedPath& file) {
-    m_assets.push_back({entry, InternSpelling(file.Ext()), file.HasExt()});
-}
 
 wxString IdToPath::Path(long id) const {
     if (!Contains(id)) return wxString();

@@ -7,8 +7,6 @@
 
 #include "store/asset_record.h"
 
-struct ListedPath;
-
 // Asset id of the last scan -> path of the asset's first file as listed
 // (relative to the working folder, starting with "assets/"). Rebuilt by every
 // scan; ids run from 1 without gaps. A listed path is "assets/", the asset's
@@ -21,9 +19,12 @@ class IdToPath {
     bool empty() const { return m_assets.empty(); }
     size_t size() const { return m_assets.size(); }
 
-    // Gives the next id to the asset whose first file is `file`, the listed
-    // path of an author's file, and whose record is `entry`.
-    void Append(AssetRecordMap::const_iterator entry, const ListedPath& file);
+    // Gives the next id to the asset whose record is `entry` and whose first
+    // file, a listed path of an author's file, has the extension of spelling
+    // number `ext` (when `hasExt`: the file name may also have none).
+    void Append(AssetRecordMap::const_iterator entry, uint32_t ext, bool hasExt) {
+        m_assets.push_back({entry, ext, hasExt});
+    }
 
     bool Contains(long id) const { return id >= 1 && static_cast<size_t>(id) <= m_assets.size(); }
     // The listed path; "" for an id the last scan did not give.

@@ -3,7 +3,10 @@
 #include "store/spelling_pool.h"
 
 void ExtensionMap::Add(const wxString& onDisk) {
-    const uint32_t spelling = InternSpelling(onDisk);
+    Add(InternSpelling(onDisk));
+}
+
+void ExtensionMap::Add(uint32_t spelling) {
     const uint32_t lower = LowerSpelling(spelling);
     for (Entry& entry : m_entries) {
         if (entry.lower == lower) {

@@ -13,6 +13,8 @@ class ExtensionMap {
   public:
     // Adds `onDisk` under its lower-cased form.
     void Add(const wxString& onDisk);
+    // The same for a spelling already in the pool, by its number.
+    void Add(uint32_t onDiskSpelling);
     // The spelling stored under `lower`; nullptr when there is none.
     const wxString* Find(const wxString& lower) const;
     bool Contains(const wxString& lower) const { return Find(lower) != nullptr; }

@@ -116,8 +116,8 @@ void TextWriter::Append(const wxString& text, const std::string* lineBreak) {
     for (size_t i = 0; i < length;) {
         // Plain ASCII, the bulk of every line, is copied a block at a time.
         size_t end = i;
-        while (end < length && characters[end] < 0x80 && characters[end] != L'\n' &&
-               characters[end] != L'\r') {
+        while (end < length && static_cast<uint32_t>(characters[end]) < 0x80 &&
+               characters[end] != L'\n' && characters[end] != L'\r') {
             ++end;
         }
         if (end > i) {
