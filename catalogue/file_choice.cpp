@@ -23,3 +23,7 @@ wxString ChooseAssetFile(long assetId, const ExtensionList& priorities) {
     }
     return storedPath;
 }
+
+bool IsSpecialFile(const wxString& path) {
+    return wxFileName::Exists(path, wxFILE_EXISTS_ANY) && !wxFileName::FileExists(path);
+}

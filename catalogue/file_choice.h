@@ -11,3 +11,8 @@ wxString AssetPathFromId(long assetId);
 // asset's extensions and whose file exists wins; otherwise the stored path of
 // the asset's first file, whether it exists or not.
 wxString ChooseAssetFile(long assetId, const ExtensionList& priorities);
+
+// True when `path` names something that exists but is no regular file once
+// links are followed: a named pipe, a device, a socket, a folder. Opening one
+// can block for good, so previews, playback and hand-off leave it alone.
+bool IsSpecialFile(const wxString& path);

@@ -49,11 +49,13 @@ void OrganizerFrame::ShowRowMenu(long row, const wxPoint& position) {
 void OrganizerFrame::OnAssetPopupClick(wxCommandEvent& event) {
     const wxMenu* menu = static_cast<wxMenu*>(event.GetEventObject());
     const long assetId = static_cast<long>(reinterpret_cast<intptr_t>(menu->GetClientData()));
+    const wxString path = ChooseAssetFile(assetId, copyPriorities);
+    if (!CanHandOver(path)) return;
     if (!wxTheClipboard->Open()) {
         wxLogWarning(_("Couldn't open the clipboard to save the data"));
         return;
     }
-    wxTheClipboard->SetData(new wxTextDataObject(ChooseAssetFile(assetId, copyPriorities)));
+    wxTheClipboard->SetData(new wxTextDataObject(path));
     wxTheClipboard->Close();
 }
 
@@ -62,10 +64,18 @@ void OrganizerFrame::OnAssetBeginDrag(wxListEvent& event) {
     // Drop targets get a file URI, which only names the file when the path is
     // absolute; the clipboard keeps the path relative to the working folder.
     const wxString path = ChooseAssetFile(assetId, copyPriorities);
+    if (!CanHandOver(path)) return;
     wxFileDataObject data;
     data.AddFile(wxFileName(path).GetAbsolutePath());
     wxDropSource source(m_assetList);
     source.SetData(data);
     NestedLoopGuard guard;
     source.DoDragDrop(wxDrag_CopyOnly);
+}
+
+bool OrganizerFrame::CanHandOver(const wxString& path) {
+    // A program that opens a named pipe or a device may hang on it for good.
+    if (!IsSpecialFile(path)) return true;
+    wxLogWarning("'%s' is not a regular file, so it was not handed over.", path);
+    return false;
 }

@@ -5,6 +5,7 @@
 
 #include "catalogue/filter.h"
 #include "catalogue/list_columns.h"
+#include "frame/media_backend.h"
 #include "frame/nested_loop_guard.h"
 #include "resources/resources.h"
 #include "store/asset_record.h"
@@ -45,7 +46,7 @@ OrganizerFrame::OrganizerFrame()
     const wxString backendName = ReadMediaBackendName();
     m_configUnreadable = !ReadPriorities(previewPriorities, copyPriorities);
     m_prioritiesDlg = new PrioritiesDlgGui(this, "File extension priorities", wxSize(474, 246));
-    CreatePreviewControls(ResolveMediaBackend(backendName));
+    CreatePreviewControls(UsableMediaBackend(ResolveMediaBackend(backendName)));
 
     SetIcons(LoadIconResource("IDI_APPICON"));
     SetTitle(GetTitle() + " (Beta 0.6)");
@@ -58,6 +59,7 @@ OrganizerFrame::OrganizerFrame()
 void OrganizerFrame::CreatePreviewControls(const wxString& mediaBackendName) {
     // A back end that cannot be created leaves no control at all: images still
     // preview and sounds stay silent.
+    KeepConsoleVideoSinksOutOfAutomaticChoice();
     m_mediaCtrl = new wxMediaCtrl();
     if (!m_mediaCtrl->Create(m_fullPanel, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                              0, mediaBackendName, wxDefaultValidator, "mediaCtrl")) {

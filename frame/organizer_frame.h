@@ -82,6 +82,10 @@ class OrganizerFrame : public OrganizerFrameGui {
     void HandleTimerExpiry(int timerId);
     void ShowImagePreview(const wxImage& image);
     void ShowSoundPreview(const wxString& path);
+    // For a file that is neither picture nor sound and must not be opened.
+    void ShowNoPreview();
+    // False, with a warning, for a file other programs must not be handed.
+    static bool CanHandOver(const wxString& path);
 
     // Timers fire inside nested event loops too (the scan's progress dialog,
     // the priorities dialog, the row menu, a drag); their expiries wait until

@@ -19,6 +19,11 @@ void OrganizerFrame::OnAssetSelected(wxListEvent& event) {
     // must not be held twice.
     m_thumbBitmap->SetBitmap(wxBitmap());
     m_fullBitmap->SetBitmap(wxBitmap());
+    if (IsSpecialFile(path)) {
+        ShowNoPreview();
+        event.Skip();
+        return;
+    }
     bool isImage;
     {
         // Decoded once: the thumbnail is scaled from it and the full view made of it.
@@ -62,6 +67,15 @@ void OrganizerFrame::ShowSoundPreview(const wxString& path) {
         m_mediaCtrl->Load(path);
         m_fullPanel->Fit();
     }
+}
+
+void OrganizerFrame::ShowNoPreview() {
+    m_previewIsSound = false;
+    m_fullPanel->Fit();
+    m_fullScroll->FitInside();
+    m_playButton->Enable(false);
+    m_stopButton->Enable(false);
+    if (m_mediaCtrl != nullptr) m_mediaCtrl->Stop();
 }
 
 void OrganizerFrame::OnMediaLoaded(wxMediaEvent&) {

@@ -113,3 +113,11 @@ bool WriteEncodedTone(const std::string& path, const std::string& encoder, doubl
         " ! audioconvert ! " + encoder + " ! filesink location='" + path + "' >/dev/null 2>&1";
     return std::system(command.c_str()) == 0;
 }
+
+bool WriteEncodedVideo(const std::string& path, const std::string& encoder) {
+    WriteFile(path);  // makes the folders
+    const std::string command =
+        "gst-launch-1.0 -q videotestsrc num-buffers=30 ! video/x-raw,width=64,height=48 ! " +
+        encoder + " ! filesink location='" + path + "' >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}

@@ -14,3 +14,6 @@ void WriteMidi(const std::string& path);
 // A tone encoded by GStreamer's own encoder `encoder` ("flacenc", or
 // "opusenc ! oggmux"), `seconds` long; false when the encoding failed.
 bool WriteEncodedTone(const std::string& path, const std::string& encoder, double seconds);
+// A second of a test picture, 64 by 48, encoded by GStreamer's own encoder
+// and muxer (`encoder` such as "vp8enc ! webmmux"); false when it failed.
+bool WriteEncodedVideo(const std::string& path, const std::string& encoder);

@@ -13,9 +13,10 @@ const wxString kPreviewBackendFileName = "preview_backend.txt";
 const wxString kDefaultPreviewPriorities = "png tga bmp gif jpg jpeg ogg mp3 wav";
 const wxString kDefaultCopyPriorities = "obj ogg mp3 wav png tga bmp gif jpg jpeg";
 
+const wxString kDefaultMediaBackend = "wxGStreamerMediaBackend";
+
 namespace {
 const wxString kDefaultBackendName = "default";
-const wxString kGStreamerBackend = "wxGStreamerMediaBackend";
 }  // namespace
 
 bool ReadPriorities(ExtensionList& preview, ExtensionList& copy) {
@@ -49,5 +50,5 @@ wxString ReadMediaBackendName() {
 }
 
 wxString ResolveMediaBackend(const wxString& name) {
-    return name == kDefaultBackendName ? kGStreamerBackend : name;
+    return name == kDefaultBackendName ? kDefaultMediaBackend : name;
 }

@@ -13,6 +13,8 @@ extern const wxString kConfigFileName;          // "config.cfg"
 extern const wxString kPreviewBackendFileName;  // "preview_backend.txt"
 extern const wxString kDefaultPreviewPriorities;
 extern const wxString kDefaultCopyPriorities;
+// The back end "default" stands for: GStreamer, the only one the GTK build has.
+extern const wxString kDefaultMediaBackend;
 
 // Reads "config.cfg" into the two lists; a missing file, or a missing line,
 // gives that list's default. False, with the reason logged, when the file

@@ -19,9 +19,11 @@ ensure_packages() {
 }
 
 # What building and running the program needs.
-BUILD_PACKAGES=(cmake make g++ pkg-config libwxgtk3.2-dev libwxgtk-media3.2-dev)
+BUILD_PACKAGES=(cmake make g++ pkg-config libwxgtk3.2-dev libwxgtk-media3.2-dev
+    libgstreamer1.0-dev)
 # What playing the previews needs, shared with the Debian package's rules:
-# the GStreamer plug-ins for Ogg and WAV (base, good), FLAC and MP3 (good),
+# the X video sinks (video streams need a sink that draws in the window), the
+# GStreamer plug-ins for Ogg and WAV (base, good), FLAC and MP3 (good),
 # Opus (base), tracker modules, MIDI and AAC (bad, libav), and a General MIDI
 # sound font for the MIDI synthesizer.
 mapfile -t RUN_PACKAGES < "$(dirname "${BASH_SOURCE[0]}")/media_packages.txt"

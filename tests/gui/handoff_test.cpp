@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -151,6 +152,29 @@ TEST_F(HandoffTest, ABusyClipboardIsReportedAndKeepsItsContent) {
     EXPECT_EQ(m_log.Texts(wxLOG_Warning),
               (std::vector<std::string>{"Couldn't open the clipboard to save the data"}));
     EXPECT_EQ(ReadXClipboard(), "assets/Sounds/laser.wav");
+}
+
+// Opening a named pipe waits for a writer that never comes.
+TEST_F(HandoffTest, ANamedPipeIsNeitherPreviewedNorHandedOver) {
+    WriteFile("assets/Props/crate.png");
+    MakeFolders("assets/Sounds");
+    ASSERT_EQ(mkfifo("assets/Sounds/pipe.wav", 0600), 0);
+    OpenFrame();
+    ASSERT_EQ(CopyFromContextMenu(0), 1);
+    ASSERT_EQ(ReadXClipboard(), "assets/Props/crate.png");
+
+    ClickRow(1);
+    EXPECT_EQ(Probe().List()->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), 1);
+    EXPECT_FALSE(Probe().FullBitmap()->GetBitmap().IsOk());
+    EXPECT_FALSE(Probe().ThumbBitmap()->GetBitmap().IsOk());
+    EXPECT_FALSE(Probe().PlayButton()->IsEnabled());
+    EXPECT_FALSE(Probe().StopButton()->IsEnabled());
+
+    ASSERT_EQ(CopyFromContextMenu(1), 1);
+    EXPECT_EQ(m_log.Texts(wxLOG_Warning),
+              (std::vector<std::string>{
+                  "'assets/Sounds/pipe.wav' is not a regular file, so it was not handed over."}));
+    EXPECT_EQ(ReadXClipboard(), "assets/Props/crate.png");
 }
 
 // A window of the test's own that accepts dropped files.
