@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -184,6 +185,42 @@ double SelectAndDrawMs(wxFrame* frame, wxListCtrl* list, long row) {
     return Ms(start);
 }
 
+// The journals beside the project file, as one text.
+std::string JournalText() {
+    std::string text;
+    for (const auto& entry : std::filesystem::directory_iterator(".")) {
+        if (entry.path().filename().string().rfind("project.bmkcat.journal-", 0) != 0) continue;
+        std::ifstream file(entry.path(), std::ios::binary);
+        text.append(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    return text;
+}
+
+// Typing a note at key-repeat pace (30 keys a second for a second): how long
+// each keystroke holds the window, and how soon after the last one the note
+// is on disk in the journal.
+void MeasureTyping(Table& table, wxFrame* frame, const FrameProbe& probe, long row, int runs) {
+    probe.List()->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    frame->Update();
+    PumpFor(100);
+    std::vector<double> keystrokes, toDisk;
+    for (int run = 0; run < runs; ++run) {
+        probe.Notes()->ChangeValue(wxString::Format("run %d:", run));
+        for (int key = 0; key < 30; ++key) {
+            const auto start = std::chrono::steady_clock::now();
+            probe.Notes()->AppendText("x");  // raises the change handler, as a key does
+            keystrokes.push_back(Ms(start));
+            PumpFor(33);
+        }
+        const auto last = std::chrono::steady_clock::now();
+        const std::string note = probe.Notes()->GetValue().utf8_string() + "\n";
+        PumpUntil([&note] { return JournalText().find(note) != std::string::npos; }, 10000);
+        toDisk.push_back(Ms(last));
+    }
+    table.Row("typing a note: one keystroke, the window busy", Summarize(keystrokes));
+    table.Row("typing a note: last keystroke to on disk (journal)", Summarize(toDisk));
+}
+
 void RunBenchmark(const Options& options) {
     PrepareCollection(options);
     PrepareBigImages(options);
@@ -282,6 +319,8 @@ void RunBenchmark(const Options& options) {
         table.Row("select to image drawn", Summarize(imageTimes));
         table.Row("select to sound playing", Summarize(soundTimes));
     }
+
+    if (imageRow >= 0) MeasureTyping(table, frame, probe, imageRow, options.runs);
 
     // The catalogue's peak: scans, filter edits and small previews.
     const double catalogueResidentKb = PeakResidentKb();

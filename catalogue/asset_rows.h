@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -30,15 +29,9 @@ class AssetRows {
     long IdAt(size_t row) const { return m_rows[row].id; }
     // The row of asset `id`, -1 when it is not listed.
     long RowOf(long id) const;
+    // The row whose record is `entry`, -1 when none is listed.
+    long RowOfEntry(AssetRecordMap::const_iterator entry) const;
     wxString CellText(size_t row, int column) const;
-
-    // Rows whose records `before` holds (as they were before a File > Load
-    // changed them) keep showing those until ShowCurrent: loading leaves the
-    // rows as they were.
-    void KeepCells(const AssetRecordMap& before);
-    // The row's annotation cells follow its record again.
-    void ShowCurrent(size_t row);
-    void ShowCurrent(const std::vector<wxString>& keys);
 
   private:
     struct Row {
@@ -47,11 +40,7 @@ class AssetRows {
         uint32_t author;
         std::string formats;  // UTF-8: short texts stay inside the string object
     };
-    struct AnnotationCells {
-        wxString rating, tags, notes;
-    };
 
     std::vector<wxString> m_authors;
     std::vector<Row> m_rows;
-    std::map<size_t, AnnotationCells> m_keptCells;
 };

@@ -13,7 +13,6 @@
 std::set<wxString> authorsWarnedAbout;
 
 bool ScanAssets(ScanObserver& observer, ScanCounts& counts) {
-    ClearSelection();
     idtopath.clear();
     counts = ScanCounts();
 

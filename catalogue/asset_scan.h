@@ -39,7 +39,8 @@ struct ScanCounts {
     int total = 0;
 };
 
-// Rebuilds the catalogue from "assets": resets the selection and idtopath,
+// Rebuilds the catalogue from "assets": resets idtopath (the ids of the last
+// scan, and with them the selection's id, mean nothing afterwards),
 // groups each author's sorted files into assets, records their extensions and
 // applies filterTokens. False when "assets" cannot be opened.
 bool ScanAssets(ScanObserver& observer, ScanCounts& counts);

@@ -7,40 +7,52 @@
 void OrganizerFrame::OnRatingChanged(wxCommandEvent&) {
     if (selectedAssetPath.empty()) return;
     m_projectFile.Edit(assetRecords, selectedAssetPath).rating = m_ratingRadio->GetSelection();
+    JournalSelectedRecord();
     UpdateSelectedRow();
 }
 
 void OrganizerFrame::OnTagsChanged(wxCommandEvent&) {
     if (selectedAssetPath.empty()) return;
     SetTagsText(m_projectFile.Edit(assetRecords, selectedAssetPath), m_tagsText->GetValue());
+    JournalSelectedRecord();
     UpdateSelectedRow();
 }
 
 void OrganizerFrame::OnNotesChanged(wxCommandEvent&) {
     if (selectedAssetPath.empty()) return;
     m_projectFile.Edit(assetRecords, selectedAssetPath).notes = m_notesText->GetValue();
+    JournalSelectedRecord();
     UpdateSelectedRow();
+}
+
+void OrganizerFrame::JournalSelectedRecord() {
+    m_journal.Record(selectedAssetPath, assetRecords[selectedAssetPath]);
 }
 
 void OrganizerFrame::UpdateSelectedRow() {
     const long row = m_rows.RowOf(selectedAssetId);
     if (row < 0) return;
-    m_rows.ShowCurrent(row);
     m_assetList->RefreshItem(row);
 }
 
 void OrganizerFrame::ShowRecordInControls(const AssetRecord& record) {
-    // SetValue raises the change handlers, which store the same values back
-    // and refresh the row.
-    m_notesText->SetValue(record.notes);
+    // ChangeValue raises no change handler: showing a record is no edit.
+    m_notesText->ChangeValue(record.notes);
     if (record.rating >= 0 && record.rating <= 5) m_ratingRadio->SetSelection(record.rating);
-    m_tagsText->SetValue(record.tagsText);
+    m_tagsText->ChangeValue(record.tagsText);
+    UpdateSelectedRow();
+}
+
+void OrganizerFrame::EnableAnnotationControls(bool enable) {
+    // With no asset selected an edit would go nowhere, so none can be made.
+    m_ratingRadio->Enable(enable);
+    m_tagsText->Enable(enable);
+    m_notesText->Enable(enable);
 }
 
 void OrganizerFrame::ShowChangedRecords(const std::vector<wxString>& keys) {
     if (keys.empty()) return;
-    m_rows.ShowCurrent(keys);
-    m_assetList->Refresh();
+    m_assetList->Refresh();  // rows draw from the records
     // The controls must not carry the old texts into the next edit.
     if (std::find(keys.begin(), keys.end(), selectedAssetPath) != keys.end()) {
         ShowRecordInControls(assetRecords[selectedAssetPath]);
@@ -50,6 +62,7 @@ void OrganizerFrame::ShowChangedRecords(const std::vector<wxString>& keys) {
 void OrganizerFrame::OnAssetDeselected(wxListEvent& event) {
     if (m_rows.IdAt(event.GetIndex()) == selectedAssetId) {
         ClearSelection();
+        EnableAnnotationControls(false);
     }
     event.Skip();
 }

@@ -30,7 +30,8 @@ OrganizerFrame::OrganizerFrame()
                         wxDEFAULT_FRAME_STYLE | wxTAB_TRAVERSAL),
       m_filterTimer(this, FILTER_TIMER_ID),
       m_refreshTimer(this, REFRESH_TIMER_ID),
-      m_projectFile(kProjectFileName) {
+      m_projectFile(kProjectFileName),
+      m_journal(kProjectFileName) {
     m_soundBitmap = LoadBitmapResource("IDB_SOUNDFILE");
 
     for (int column = 0; column < kColumnCount; ++column) {
@@ -51,8 +52,10 @@ OrganizerFrame::OrganizerFrame()
     SetIcons(LoadIconResource("IDI_APPICON"));
     SetTitle(GetTitle() + " (Beta 0.6)");
 
+    EnableAnnotationControls(false);  // until a row is chosen
     wxCommandEvent blank;
     OnLoad(blank);
+    RestoreLeftBehindEdits();
     m_refreshPending = true;
 }
 
@@ -129,13 +132,15 @@ void OrganizerFrame::OnFilterChanged(wxCommandEvent&) {
 }
 
 void OrganizerFrame::OnClose(wxCloseEvent& event) {
+    if (!SaveBeforeClosing(event.CanVeto())) {
+        event.Veto();
+        return;
+    }
     // No rescan may start on a window that is going away.
     m_closing = true;
     m_heldTimerIds.clear();
     m_filterTimer.Stop();
     m_refreshTimer.Stop();
-    wxCommandEvent blank;
-    OnForceSave(blank);
     if (m_configUnreadable) {
         wxLogWarning(
             "'%s' could not be read at start-up, so it was left as it is; the priorities "
@@ -180,14 +185,4 @@ void OrganizerFrame::OnConfigurePriorities(wxCommandEvent&) {
                 previewPriorities);
     SplitTokens(m_prioritiesDlg->m_copyPrioritiesText->GetValue(), kTokenSeparators,
                 copyPriorities);
-}
-
-void OrganizerFrame::OnForceSave(wxCommandEvent&) {
-    ShowChangedRecords(m_projectFile.Save(assetRecords).takenFromFile);
-}
-
-void OrganizerFrame::OnLoad(wxCommandEvent&) {
-    AssetRecordMap replaced;
-    m_projectFile.Load(assetRecords, &replaced);
-    m_rows.KeepCells(replaced);
 }

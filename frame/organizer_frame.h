@@ -12,6 +12,7 @@
 #include "catalogue/asset_rows.h"
 #include "gui/organizer_frame_gui.h"
 #include "gui/priorities_dlg_gui.h"
+#include "store/edit_journal.h"
 #include "store/project_sync.h"
 
 constexpr int FILTER_TIMER_ID = 2123;
@@ -50,6 +51,7 @@ class OrganizerFrame : public OrganizerFrameGui {
     void OnAssetDeselected(wxListEvent& event) override;
     void UpdateSelectedRow();
     void ShowRecordInControls(const AssetRecord& record);
+    void EnableAnnotationControls(bool enable);
     // Shows records that changed under the window (another writer's versions).
     void ShowChangedRecords(const std::vector<wxString>& keys);
 
@@ -78,7 +80,24 @@ class OrganizerFrame : public OrganizerFrameGui {
 
   private:
     void CreatePreviewControls(const wxString& mediaBackendName);
+
+    // Saving: true when the annotations are on disk (the project file, or
+    // the recovery file when the project file could not be read).
+    bool SaveProject();
+    // Edits that a run ending without saving left in its journal.
+    void RestoreLeftBehindEdits();
+    // The save at close. When it fails and the close can be refused, the user
+    // chooses: retry, save to another file, close without saving, or keep the
+    // window open (false).
+    bool SaveBeforeClosing(bool canVeto);
+    int AskAfterFailedSave();
+    bool SaveToChosenFile();
+    // Each edit goes to the journal at once.
+    void JournalSelectedRecord();
     void ScanWithProgress();
+    // Selects the row of the asset that was selected before a scan, if it is
+    // still listed; otherwise empties the annotation controls.
+    void ReselectAfterScan(AssetRecordMap::const_iterator selected);
     void HandleTimerExpiry(int timerId);
     void ShowImagePreview(const wxImage& image);
     void ShowSoundPreview(const wxString& path);
@@ -93,6 +112,7 @@ class OrganizerFrame : public OrganizerFrameGui {
     std::set<int> m_heldTimerIds;
     bool m_closing = false;
     ProjectFileSync m_projectFile;
+    EditJournal m_journal;
     AssetRows m_rows;
     // An existing "config.cfg" that could not be read is never overwritten.
     bool m_configUnreadable = false;

@@ -9,10 +9,19 @@
 #include "store/settings.h"
 
 void OrganizerFrame::OnAssetSelected(wxListEvent& event) {
-    selectedAssetId = m_rows.IdAt(event.GetIndex());
-    selectedAssetPath = AssetPathFromId(selectedAssetId);
+    const long assetId = m_rows.IdAt(event.GetIndex());
+    const wxString assetPath = AssetPathFromId(assetId);
+    if (assetId == selectedAssetId && assetPath == selectedAssetPath) {
+        // The row of the asset being edited, selected again after a scan:
+        // its record, the caret and the preview stay as they are.
+        event.Skip();
+        return;
+    }
+    selectedAssetId = assetId;
+    selectedAssetPath = assetPath;
 
     ShowRecordInControls(assetRecords[selectedAssetPath]);
+    EnableAnnotationControls(true);
 
     const wxString path = ChooseAssetFile(selectedAssetId, previewPriorities);
     // The previous pictures go before the next one is decoded: a big texture

@@ -57,10 +57,14 @@ bool PathExists(const std::string& path) {
 }
 
 std::vector<std::string> NamesStartingWith(const std::string& prefix) {
+    const size_t slash = prefix.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : prefix.substr(0, slash + 1);
+    const std::string start = prefix.substr(folder.size());
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(".")) {
+    std::error_code missing;
+    for (const auto& entry : fs::directory_iterator(folder.empty() ? "." : folder, missing)) {
         const std::string name = entry.path().filename().string();
-        if (name.compare(0, prefix.size(), prefix) == 0) names.push_back(name);
+        if (name.compare(0, start.size(), start) == 0) names.push_back(folder + name);
     }
     std::sort(names.begin(), names.end());
     return names;

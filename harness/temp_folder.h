@@ -24,5 +24,6 @@ void WriteFile(const std::string& path, const std::string& bytes = "");
 std::string ReadFile(const std::string& path);
 bool PathExists(const std::string& path);
 void MakeFolders(const std::string& path);
-// The names in the working folder that start with `prefix`, sorted.
+// The names in the working folder (or in the folder `prefix` starts with)
+// that start with `prefix`, sorted, with that folder.
 std::vector<std::string> NamesStartingWith(const std::string& prefix);

@@ -7,7 +7,7 @@
 #include <unistd.h>
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
+#include <random>
 
 #include <wx/log.h>
 
@@ -70,11 +70,20 @@ bool SameFile(int fd, const std::string& name) {
            opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
+std::string RandomCharacters(size_t count) {
+    static const char kAlphabet[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device random;
+    std::uniform_int_distribution<size_t> pick(0, sizeof kAlphabet - 2);
+    std::string characters;
+    for (size_t i = 0; i < count; ++i) characters += kAlphabet[pick(random)];
+    return characters;
+}
+
 // Creates and locks a new temporary file for `target`; -1 when it cannot.
 int CreateTemporaryFile(const std::string& target, std::string& tempName) {
     for (;;) {
-        tempName = target + kTemporaryInfix + std::string(kRandomLength, 'X');
-        const int fd = mkostemp(&tempName[0], O_CLOEXEC);
+        const int fd = CreateUniqueFile(target + kTemporaryInfix, tempName);
         if (fd < 0) return -1;
         // Where the file system has no locks the file stays unlocked, and no
         // cleaner can take it for a stale one (a cleaner needs the lock too).
@@ -109,22 +118,32 @@ void RemoveStaleTemporaryFiles(const std::string& target) {
     closedir(dir);
 }
 
-mode_t NewFileMode(const std::string& target) {
+// A file that is replaced keeps its mode; a new one keeps the mode it was
+// created with.
+bool TakeModeOfTarget(int fd, const std::string& target) {
     struct stat info;
-    if (stat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode)) return info.st_mode & 07777;
-    const mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
+    if (stat(target.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return true;
+    return fchmod(fd, info.st_mode & 07777) == 0;
 }
 
 }  // namespace
 
-bool WriteFileAtomically(const wxString& fileName, const std::string& bytes) {
-    return WriteFileAtomically(fileName, [&bytes](const ByteSink& sink) { return sink(bytes); });
+int CreateUniqueFile(const std::string& prefix, std::string& name, int extraFlags) {
+    for (;;) {
+        name = prefix + RandomCharacters(kRandomLength);
+        const int fd =
+            open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | extraFlags, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+}
+
+bool WriteFileAtomically(const wxString& fileName, const std::string& bytes, FileStamp* written) {
+    return WriteFileAtomically(
+        fileName, [&bytes](const ByteSink& sink) { return sink(bytes); }, written);
 }
 
 bool WriteFileAtomically(const wxString& fileName,
-                         const std::function<bool(const ByteSink&)>& produce) {
+                         const std::function<bool(const ByteSink&)>& produce, FileStamp* written) {
     const std::string target = ResolveTarget(std::string(fileName.fn_str()));
     const std::string folder = FolderOf(target);
     std::string tempName;
@@ -133,9 +152,10 @@ bool WriteFileAtomically(const wxString& fileName,
         wxLogSysError("can't create temporary file for '%s'", fileName);
         return false;
     }
-    // A second descriptor keeps the lock after the written one is closed.
+    // A second descriptor keeps the lock after the written one is closed,
+    // and tells what was written once the name may already mean another file.
     const int lockFd = dup(fd);
-    bool ok = lockFd >= 0 && fchmod(fd, NewFileMode(target)) == 0 &&
+    bool ok = lockFd >= 0 && TakeModeOfTarget(fd, target) &&
               produce([fd](const std::string& piece) { return WriteAll(fd, piece); }) &&
               fsync(fd) == 0;
     int savedErrno = errno;
@@ -148,6 +168,7 @@ bool WriteFileAtomically(const wxString& fileName,
         savedErrno = errno;
     }
     if (!ok) unlink(tempName.c_str());
+    if (ok && written != nullptr) *written = StampOfOpenFile(lockFd);
     if (lockFd >= 0) close(lockFd);
     if (!ok) {
         errno = savedErrno;

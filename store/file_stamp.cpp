@@ -23,6 +23,12 @@ FileStamp StampOf(const struct stat& info) {
     return stamp;
 }
 
+FileStamp StampOfOpenFile(int fd) {
+    struct stat info;
+    if (fstat(fd, &info) != 0) return FileStamp();
+    return StampOf(info);
+}
+
 FileStamp StampOfFile(const wxString& fileName) {
     struct stat info;
     if (stat(fileName.fn_str(), &info) != 0) return FileStamp();

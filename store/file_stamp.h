@@ -20,6 +20,10 @@ struct FileStamp {
 
 FileStamp StampOf(const struct stat& info);
 
+// The stamp of the file open as `fd`; `exists` false, which matches no file,
+// when it cannot be had.
+FileStamp StampOfOpenFile(int fd);
+
 // The stamp of what `fileName` names now (a link followed); `exists` false
 // when nothing is there.
 FileStamp StampOfFile(const wxString& fileName);

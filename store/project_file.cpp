@@ -3,27 +3,46 @@
 #include <climits>
 
 #include <wx/filefn.h>
+#include <wx/log.h>
 
-#include "store/atomic_file.h"
 #include "store/text_decoding.h"
-#include "store/text_lines.h"
 
 const wxString kProjectFileName = "project.bmkcat";
 
 namespace {
 const char kNotesLineBreak[] = "---%%%ENTER%%%---";
-constexpr size_t kLinesPerRecord = 7;
 constexpr size_t kPieceBytes = 1 << 20;
 
-void MergeProjectFileBytes(const std::string& bytes, AssetRecordMap& records) {
+// True when every line left is empty; reads them all.
+bool OnlyEmptyLinesLeft(DecodedLines& lines) {
+    for (wxString line; lines.Next(line);) {
+        if (!line.empty()) return false;
+    }
+    return true;
+}
+
+// The records of `bytes` into the empty map `records`; the number of the
+// first line that should start a record and cannot, 0 when there is none.
+size_t ParseRecords(const std::string& bytes, AssetRecordMap& records) {
     static const wxString lineBreak = kNotesLineBreak, newLine = "\n";
     DecodedLines lines(bytes);
-    wxString key, tags, rating, notes, ignored;
-    while (lines.Next(key)) {
+    wxString key, tags, rating, notes, spare;
+    for (size_t keyLine = 1; lines.Next(key); keyLine += kProjectFileLinesPerRecord) {
         lines.Next(tags);
         lines.Next(rating);
         lines.Next(notes);
-        for (size_t i = 0; i < kLinesPerRecord - 4; ++i) lines.Next(ignored);
+        bool sparesEmpty = true;
+        for (size_t i = 4; i < kProjectFileLinesPerRecord; ++i) {
+            lines.Next(spare);
+            sparesEmpty = sparesEmpty && spare.empty();
+        }
+        if (!key.Contains('/')) {
+            const bool blank = key.empty() && tags.empty() && notes.empty() && sparesEmpty;
+            if (blank && rating.empty() && OnlyEmptyLinesLeft(lines)) break;
+            // Earlier versions read empty lines at the end as a record with an
+            // empty key and wrote it back like this.
+            if (!blank || rating != "0") return keyLine;
+        }
         // Files are written in key order: most keys go to the end of the map.
         AssetRecord& record = records.try_emplace(records.end(), key)->second;
         SetTagsText(record, tags);
@@ -31,6 +50,7 @@ void MergeProjectFileBytes(const std::string& bytes, AssetRecordMap& records) {
         notes.Replace(lineBreak, newLine);
         record.notes = notes;
     }
+    return 0;
 }
 }  // namespace
 
@@ -57,36 +77,66 @@ int ParseRating(const wxString& line) {
     return static_cast<int>(value);
 }
 
-bool SaveProjectFile(const wxString& fileName, const AssetRecordMap& records) {
-    return WriteFileAtomically(fileName, [&records](const ByteSink& sink) {
-        // Written a piece at a time: a million records need no buffer of
-        // the file's size.
-        TextWriter writer;
-        std::string& bytes = writer.Bytes();
-        bytes.reserve(2 * kPieceBytes);
-        const std::string emptyLine;
-        for (const auto& [key, record] : records) {
-            writer.Line(key);
-            writer.Line(record.tagsText);
-            writer.Line(std::to_string(record.rating));
-            writer.EscapedLine(record.notes, kNotesLineBreak);
-            writer.Line(emptyLine);
-            writer.Line(emptyLine);
-            writer.Line(emptyLine);
-            if (bytes.size() >= kPieceBytes) {
-                if (!sink(bytes)) return false;
-                bytes.clear();
-            }
+void AppendProjectFileRecord(TextWriter& writer, const wxString& key, const AssetRecord& record) {
+    static const std::string emptyLine;
+    writer.Line(key);
+    writer.Line(record.tagsText);
+    writer.Line(std::to_string(record.rating));
+    writer.EscapedLine(record.notes, kNotesLineBreak);
+    for (size_t i = 0; i < kProjectFileLinesPerRecord - 4; ++i) writer.Line(emptyLine);
+}
+
+bool FormatProjectFile(const AssetRecordMap& records, const ByteSink& sink) {
+    TextWriter writer;
+    std::string& bytes = writer.Bytes();
+    for (const auto& [key, record] : records) {
+        AppendProjectFileRecord(writer, key, record);
+        if (bytes.size() >= kPieceBytes) {
+            if (!sink(bytes)) return false;
+            bytes.clear();
         }
-        return sink(bytes);
-    });
+    }
+    return sink(bytes);
+}
+
+bool MergeProjectFileBytes(const std::string& bytes, AssetRecordMap& records,
+                           size_t* misalignedLine) {
+    // Read aside first: records that do not line up must leave the store as it was.
+    AssetRecordMap read;
+    const size_t badLine = ParseRecords(bytes, read);
+    if (misalignedLine != nullptr) *misalignedLine = badLine;
+    if (badLine != 0) return false;
+    if (records.empty()) {
+        records.swap(read);
+        return true;
+    }
+    for (auto& [key, from] : read) {
+        AssetRecord& to = records[key];
+        to.rating = from.rating;
+        to.tagsText = std::move(from.tagsText);
+        to.tags = std::move(from.tags);
+        to.notes = std::move(from.notes);
+    }
+    return true;
+}
+
+bool SaveProjectFile(const wxString& fileName, const AssetRecordMap& records, FileStamp* written) {
+    return WriteFileAtomically(
+        fileName, [&records](const ByteSink& sink) { return FormatProjectFile(records, sink); },
+        written);
 }
 
 bool ReadProjectFile(const wxString& fileName, AssetRecordMap& records, FileStamp* stamp) {
     std::string bytes;
     if (!ReadFileBytes(fileName, bytes, stamp)) return false;
-    MergeProjectFileBytes(bytes, records);
-    return true;
+    size_t misalignedLine;
+    if (MergeProjectFileBytes(bytes, records, &misalignedLine)) return true;
+    wxLogWarning(
+        "'%s' was not loaded: line %zu should start a record with an asset's path, but holds "
+        "none. A line was probably taken out or added by hand there, and every record after it "
+        "would be read shifted.",
+        fileName, misalignedLine);
+    return false;
 }
 
 bool LoadProjectFile(const wxString& fileName, AssetRecordMap& records) {

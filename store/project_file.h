@@ -1,27 +1,55 @@
 #pragma once
 
+#include <string>
+
 #include <wx/string.h>
 
 #include "store/asset_record.h"
+#include "store/atomic_file.h"
 #include "store/file_stamp.h"
+#include "store/text_lines.h"
 
 extern const wxString kProjectFileName;  // "project.bmkcat"
+
+// Key, tags text, rating, notes, three empty lines.
+constexpr size_t kProjectFileLinesPerRecord = 7;
 
 // The integer at the start of a rating line, 0 when it does not start with one.
 int ParseRating(const wxString& line);
 
-// Writes `records` to `fileName`, atomically: seven lines per record, in key
-// order: key, tags text, rating, notes (line breaks escaped), three empty
-// lines. False (with the reason logged) when the file could not be written;
-// the old file is then untouched.
-bool SaveProjectFile(const wxString& fileName, const AssetRecordMap& records);
+// Appends the lines of one record: key, tags text, rating, notes (line breaks
+// escaped), three empty lines.
+void AppendProjectFileRecord(TextWriter& writer, const wxString& key, const AssetRecord& record);
 
-// Merges the records of the existing file `fileName` into `records`: a record
+// Hands the bytes of a project file holding `records`, in key order, to
+// `sink` a piece at a time, so a large store needs no buffer of the file's
+// size. False as soon as the sink returns false.
+bool FormatProjectFile(const AssetRecordMap& records, const ByteSink& sink);
+
+// Merges the records in the bytes of a project file into `records`: a record
 // in the file replaces rating, tags and notes of the record under its key and
-// keeps its extensions; a truncated last record reads its missing lines as
-// empty. False
-// when it cannot be read in full; the store is then unchanged and the reason
-// logged. `stamp`, when given, receives the stamp of what was read.
+// keeps its extensions; the later of two records with one key wins; a
+// truncated last record reads its missing lines as empty; empty lines at the
+// end are no record. False when the records do not line up: a line where a
+// record starts holds no "/", as no key this program writes does (a line was
+// taken out or added by hand, and every later record would be read shifted),
+// unless it starts the empty lines at the end or the record that earlier
+// versions wrote for an empty key (all lines empty but the rating, 0).
+// `records` is then unchanged and `misalignedLine`, when given, receives the
+// number (from 1) of that line.
+bool MergeProjectFileBytes(const std::string& bytes, AssetRecordMap& records,
+                           size_t* misalignedLine = nullptr);
+
+// Writes `records` to `fileName`, atomically. False (with the reason logged)
+// when the file could not be written; the old file is then untouched.
+// `written`, when given, receives the stamp of the file written.
+bool SaveProjectFile(const wxString& fileName, const AssetRecordMap& records,
+                     FileStamp* written = nullptr);
+
+// Merges the records of the existing file `fileName` into `records`, as
+// MergeProjectFileBytes does. False when it cannot be read in full or its
+// records do not line up; the store is then unchanged and the reason logged.
+// `stamp`, when given, receives the stamp of what was read.
 bool ReadProjectFile(const wxString& fileName, AssetRecordMap& records, FileStamp* stamp = nullptr);
 
 // Reads `fileName` into `records` if it exists. False when it exists but cannot

@@ -1,10 +1,11 @@
 #include "store/project_sync.h"
 
-#include <wx/datetime.h>
 #include <wx/filefn.h>
 #include <wx/log.h>
 
 #include "store/project_file.h"
+#include "store/side_file_lock.h"
+#include "store/side_file_name.h"
 
 namespace {
 
@@ -18,17 +19,6 @@ void CopyAnnotation(const AssetRecord& from, AssetRecord& to) {
 // True when the two records hold the same rating, tags text and notes.
 bool SameAnnotation(const AssetRecord& a, const AssetRecord& b) {
     return a.rating == b.rating && a.tagsText == b.tagsText && a.notes == b.notes;
-}
-
-// `fileName` plus `suffix` plus the local date and time, made unique among
-// the files that exist.
-wxString FreeSideFileName(const wxString& fileName, const wxString& suffix) {
-    const wxString stem = fileName + suffix + wxDateTime::Now().Format("%Y%m%d-%H%M%S");
-    wxString name = stem;
-    for (int n = 2; wxFileExists(name) || wxDirExists(name); ++n) {
-        name = wxString::Format("%s-%d", stem, n);
-    }
-    return name;
 }
 
 }  // namespace
@@ -73,13 +63,16 @@ AssetRecord& ProjectFileSync::Edit(AssetRecordMap& records, const wxString& key)
 ProjectFileSync::SaveOutcome ProjectFileSync::Save(AssetRecordMap& records) {
     SaveOutcome outcome;
     if (m_unreadable) {
-        SaveToRecoveryFile(records);
+        outcome.savedToRecoveryFile = SaveToRecoveryFile(records);
         return outcome;
     }
+    // Held from the look at the stamp until the file is replaced, so another
+    // window's save cannot fall in between and be overwritten unmerged.
+    const SideFileLock lock(m_fileName);
     AssetRecordMap conflicts;
     if (StampOfFile(m_fileName) != m_seen && wxFileExists(m_fileName) &&
         !MergeFromFile(records, outcome, conflicts)) {
-        SaveToRecoveryFile(records);
+        outcome.savedToRecoveryFile = SaveToRecoveryFile(records);
         return outcome;
     }
     // The other writer's versions are on disk before the file loses them.
@@ -88,12 +81,13 @@ ProjectFileSync::SaveOutcome ProjectFileSync::Save(AssetRecordMap& records) {
         conflictName = FreeSideFileName(m_fileName, ".conflict-");
         if (!SaveProjectFile(conflictName, conflicts)) return outcome;
     }
-    if (!SaveProjectFile(m_fileName, records)) {
+    FileStamp written;
+    if (!SaveProjectFile(m_fileName, records, &written)) {
         if (!conflictName.empty()) wxRemoveFile(conflictName);  // the file still has them
         return outcome;
     }
     outcome.saved = true;
-    m_seen = StampOfFile(m_fileName);
+    m_seen = written;
     m_editedBases.clear();
     if (!conflicts.empty()) {
         wxLogWarning(
@@ -125,11 +119,12 @@ bool ProjectFileSync::MergeFromFile(AssetRecordMap& records, SaveOutcome& outcom
     return true;
 }
 
-void ProjectFileSync::SaveToRecoveryFile(const AssetRecordMap& records) {
+bool ProjectFileSync::SaveToRecoveryFile(const AssetRecordMap& records) {
     if (m_recoveryName.empty()) m_recoveryName = FreeSideFileName(m_fileName, ".recovered-");
-    if (!SaveProjectFile(m_recoveryName, records)) return;
+    if (!SaveProjectFile(m_recoveryName, records)) return false;
     wxLogWarning(
         "'%s' could not be read, so it was left as it is. The annotations of this window were "
         "saved to '%s' instead.",
         m_fileName, m_recoveryName);
+    return true;
 }

@@ -20,6 +20,8 @@ class ProjectFileSync {
 
     struct SaveOutcome {
         bool saved = false;
+        // The file could not be read, so this run's records went to a recovery file beside it.
+        bool savedToRecoveryFile = false;
         // Records that took another writer's version; the window shows them anew.
         std::vector<wxString> takenFromFile;
     };
@@ -46,7 +48,7 @@ class ProjectFileSync {
   private:
     bool MergeFromFile(AssetRecordMap& records, SaveOutcome& outcome,
                        AssetRecordMap& conflicts) const;
-    void SaveToRecoveryFile(const AssetRecordMap& records);
+    bool SaveToRecoveryFile(const AssetRecordMap& records);
 
     wxString m_fileName;
     FileStamp m_seen;  // the file as this run last read or wrote it

@@ -3,6 +3,7 @@
 #include <wx/filefn.h>
 
 #include "store/atomic_file.h"
+#include "store/text_decoding.h"
 #include "store/text_lines.h"
 
 ExtensionList previewPriorities;
@@ -19,26 +20,35 @@ namespace {
 const wxString kDefaultBackendName = "default";
 }  // namespace
 
-bool ReadPriorities(ExtensionList& preview, ExtensionList& copy) {
-    wxString previewText = kDefaultPreviewPriorities;
-    wxString copyText = kDefaultCopyPriorities;
-    wxArrayString lines;
-    const bool read = !wxFileExists(kConfigFileName) || ReadTextLines(kConfigFileName, lines);
-    if (lines.size() > 0) previewText = lines[0];
-    if (lines.size() > 1) copyText = lines[1];
+void ParsePriorities(const std::string& bytes, ExtensionList& preview, ExtensionList& copy) {
+    DecodedLines lines(bytes);
+    wxString previewText, copyText;
+    if (!lines.Next(previewText)) previewText = kDefaultPreviewPriorities;
+    if (!lines.Next(copyText)) copyText = kDefaultCopyPriorities;
     SplitTokens(previewText, kTokenSeparators, preview);
     SplitTokens(copyText, kTokenSeparators, copy);
-    return read;
 }
 
-bool WritePriorities(const ExtensionList& preview, const ExtensionList& copy) {
+std::string FormatPriorities(const ExtensionList& preview, const ExtensionList& copy) {
     wxString previewText, copyText;
     JoinTokens(preview, previewText, " ");
     JoinTokens(copy, copyText, " ");
     wxArrayString lines;
     lines.push_back(previewText);
     lines.push_back(copyText);
-    return WriteFileAtomically(kConfigFileName, EncodeTextLines(lines));
+    return EncodeTextLines(lines);
+}
+
+bool ReadPriorities(ExtensionList& preview, ExtensionList& copy) {
+    std::string bytes;
+    const bool read = !wxFileExists(kConfigFileName) || ReadFileBytes(kConfigFileName, bytes);
+    // A file read only in part gives the defaults, not half a list.
+    ParsePriorities(read ? bytes : std::string(), preview, copy);
+    return read;
+}
+
+bool WritePriorities(const ExtensionList& preview, const ExtensionList& copy) {
+    return WriteFileAtomically(kConfigFileName, FormatPriorities(preview, copy));
 }
 
 wxString ReadMediaBackendName() {

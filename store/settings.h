@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include <wx/string.h>
 
 #include "store/tokens.h"
@@ -15,6 +17,14 @@ extern const wxString kDefaultPreviewPriorities;
 extern const wxString kDefaultCopyPriorities;
 // The back end "default" stands for: GStreamer, the only one the GTK build has.
 extern const wxString kDefaultMediaBackend;
+
+// The two lists from the bytes of "config.cfg": its first and second line; a
+// missing line gives that list's default.
+void ParsePriorities(const std::string& bytes, ExtensionList& preview, ExtensionList& copy);
+
+// The bytes of "config.cfg" for the two lists: one line each, single spaces
+// between the entries.
+std::string FormatPriorities(const ExtensionList& preview, const ExtensionList& copy);
 
 // Reads "config.cfg" into the two lists; a missing file, or a missing line,
 // gives that list's default. False, with the reason logged, when the file

@@ -60,29 +60,42 @@ size_t Utf8Sequence(const unsigned char* at, size_t left, uint32_t& value) {
 }
 
 // The character at `at` and the number of bytes it takes. A byte that starts
-// no sequence takes one byte and gives false in `valid` and U+FFFD; a sequence
-// whose value is no character (a surrogate, beyond U+10FFFF) reads as U+FFFD.
-size_t Utf8Character(const unsigned char* at, size_t left, wchar_t& character, bool& valid) {
+// no sequence takes one byte and reads as U+FFFD; so does a sequence whose
+// value is no character (a surrogate, beyond U+10FFFF).
+size_t Utf8Character(const unsigned char* at, size_t left, wchar_t& character) {
     uint32_t value;
     const size_t length = Utf8Sequence(at, left, value);
-    valid = length != 0;
-    character = valid && IsCharacter(value) ? static_cast<wchar_t>(value) : kReplacement;
-    return valid ? length : 1;
+    character = length != 0 && IsCharacter(value) ? static_cast<wchar_t>(value) : kReplacement;
+    return length != 0 ? length : 1;
 }
 
-// Strict: false as soon as a sequence is broken. Lenient: each byte that
+// Appends bytes [start, end) to `text`, decoded as UTF-8; each byte that
 // starts no sequence becomes U+FFFD.
-bool DecodeUtf8(const std::string& bytes, size_t start, bool lenient, std::wstring* text) {
+void DecodeUtf8(const std::string& bytes, size_t start, size_t end, std::wstring& text) {
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-    if (text != nullptr) text->reserve(bytes.size() - start);
-    for (size_t i = start; i < bytes.size();) {
+    for (size_t i = start; i < end;) {
         wchar_t character;
-        bool valid;
-        i += Utf8Character(data + i, bytes.size() - i, character, valid);
-        if (!valid && !lenient) return false;
-        if (text != nullptr) *text += character;
+        i += Utf8Character(data + i, end - i, character);
+        text += character;
     }
-    return true;
+}
+
+// An unmarked file is decoded a raw line at a time: the bytes up to the next
+// CR or LF byte. Those two bytes mean the same in UTF-8 and ISO-8859-1 and
+// never occur inside a UTF-8 sequence, so the cut needs no decoding. Returns
+// where the raw line from `start` ends; `utf8` tells whether all its bytes
+// are valid UTF-8.
+size_t ScanRawLine(const std::string& bytes, size_t start, bool& utf8) {
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    utf8 = true;
+    size_t i = start;
+    while (i < bytes.size() && data[i] != '\n' && data[i] != '\r') {
+        uint32_t value;
+        const size_t length = data[i] < 0x80 ? 1 : Utf8Sequence(data + i, bytes.size() - i, value);
+        utf8 = utf8 && length != 0;
+        i += length != 0 ? length : 1;
+    }
+    return i;
 }
 
 uint32_t Unit(const unsigned char* at, size_t size, bool bigEndian) {
@@ -141,15 +154,24 @@ std::wstring DecodeText(const std::string& bytes) {
         case Encoding::Utf16Le:
             return DecodeUtf16(bytes, mark.length, mark.encoding == Encoding::Utf16Be);
         case Encoding::Utf8:
-            DecodeUtf8(bytes, mark.length, true, &text);
+            text.reserve(bytes.size() - mark.length);
+            DecodeUtf8(bytes, mark.length, bytes.size(), text);
             return text;
         case Encoding::Unmarked:
-            if (DecodeUtf8(bytes, 0, false, &text)) return text;
-            text.clear();
-            // ISO-8859-1: every byte is the character of the same number.
-            text.resize(bytes.size());
-            for (size_t i = 0; i < bytes.size(); ++i)
-                text[i] = static_cast<unsigned char>(bytes[i]);
+            text.reserve(bytes.size());
+            for (size_t start = 0; start < bytes.size();) {
+                bool utf8;
+                const size_t end = ScanRawLine(bytes, start, utf8);
+                if (utf8) {
+                    DecodeUtf8(bytes, start, end, text);
+                } else {
+                    // ISO-8859-1: every byte is the character of the same number.
+                    for (size_t i = start; i < end; ++i)
+                        text += static_cast<unsigned char>(bytes[i]);
+                }
+                if (end < bytes.size()) text += static_cast<wchar_t>(bytes[end]);
+                start = end + 1;
+            }
             return text;
     }
     return text;
@@ -163,7 +185,7 @@ DecodedLines::DecodedLines(const std::string& bytes) : m_bytes(bytes) {
             m_form = Form::Utf8;
             break;
         case Encoding::Unmarked:
-            m_form = DecodeUtf8(bytes, 0, false, nullptr) ? Form::Utf8 : Form::Latin1;
+            m_form = Form::Unmarked;
             break;
         default:
             m_form = Form::Wide;
@@ -173,23 +195,25 @@ DecodedLines::DecodedLines(const std::string& bytes) : m_bytes(bytes) {
     }
 }
 
-wchar_t DecodedLines::CharacterAt(size_t position, size_t& length) const {
+wchar_t DecodedLines::CharacterAt(size_t position, size_t& length) {
+    if (m_form == Form::Wide) {
+        length = 1;
+        return m_wide[position];
+    }
     const auto* data = reinterpret_cast<const unsigned char*>(m_bytes.data());
-    wchar_t character;
-    bool valid;
-    switch (m_form) {
-        case Form::Utf8:
-            // Character by character: an overlong form can also give a line end.
-            length = Utf8Character(data + position, m_bytes.size() - position, character, valid);
-            return character;
-        case Form::Latin1:
+    if (m_form == Form::Unmarked) {
+        if (position >= m_rawLineEnd) {
+            m_rawLineEnd = ScanRawLine(m_bytes, position, m_rawLineIsUtf8);
+        }
+        if (!m_rawLineIsUtf8) {
             length = 1;
             return data[position];  // every byte is the character of the same number
-        case Form::Wide:
-            break;
+        }
     }
-    length = 1;
-    return m_wide[position];
+    // Character by character: an overlong form can also give a line end.
+    wchar_t character;
+    length = Utf8Character(data + position, m_bytes.size() - position, character);
+    return character;
 }
 
 bool DecodedLines::Next(wxString& line) {

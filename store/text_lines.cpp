@@ -14,20 +14,6 @@
 
 namespace {
 
-// The whole content of an open file, read to its end.
-bool ReadAll(int fd, std::string& bytes) {
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t count = read(fd, buffer, sizeof buffer);
-        if (count == 0) return true;
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes.append(buffer, static_cast<size_t>(count));
-    }
-}
-
 const std::string& LineEnd() {
     static const std::string eol(wxString(wxTextFile::GetEOL()).utf8_str());
     return eol;
@@ -57,6 +43,19 @@ void AppendUtf8(std::string& bytes, wchar_t character) {
 
 }  // namespace
 
+bool ReadDescriptorBytes(int fd, std::string& bytes) {
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t count = read(fd, buffer, sizeof buffer);
+        if (count == 0) return true;
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes.append(buffer, static_cast<size_t>(count));
+    }
+}
+
 bool ReadFileBytes(const wxString& fileName, std::string& bytes, FileStamp* stamp) {
     const int fd = open(fileName.fn_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -67,7 +66,7 @@ bool ReadFileBytes(const wxString& fileName, std::string& bytes, FileStamp* stam
     struct stat info;
     const bool statted = fstat(fd, &info) == 0;
     if (statted && S_ISREG(info.st_mode)) bytes.reserve(static_cast<size_t>(info.st_size));
-    const bool read = statted && ReadAll(fd, bytes);
+    const bool read = statted && ReadDescriptorBytes(fd, bytes);
     const int readErrno = errno;
     close(fd);
     if (!read) {

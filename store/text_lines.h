@@ -7,6 +7,10 @@
 
 #include "store/file_stamp.h"
 
+// Appends the rest of the open file `fd` to `bytes`; false, with errno set,
+// when a read fails.
+bool ReadDescriptorBytes(int fd, std::string& bytes);
+
 // Reads a whole file into `bytes`. Returns false, with the reason logged as
 // an error, when the file cannot be opened or read in full. `stamp`, when
 // given, receives the stamp of exactly what was read.

@@ -1,11 +1,11 @@
-// Any bytes as "config.cfg": after one write and read the lists are the ones
-// read first, less trailing empty entries (which a single space between
-// entries cannot carry), and from then on they stay as they are.
+// Any bytes as "config.cfg", read and written in memory: after one write and
+// read the lists are the ones read first, less trailing empty entries (which
+// a single space between entries cannot carry), and from then on they stay
+// as they are.
 #include <cstdint>
 
 #include "fuzz_support.h"
 #include "store/settings.h"
-#include "harness/temp_folder.h"
 
 namespace {
 ExtensionList WithoutTrailingEmpties(ExtensionList list) {
@@ -16,17 +16,13 @@ ExtensionList WithoutTrailingEmpties(ExtensionList list) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     StartFuzzing();
-    WriteFile(kConfigFileName.ToStdString(),
-              std::string(reinterpret_cast<const char*>(data), size));
     ExtensionList preview, copy;
-    ReadPriorities(preview, copy);
-    if (!WritePriorities(preview, copy)) Fail("write failed");
-    const std::string written = ReadFile(kConfigFileName.ToStdString());
+    ParsePriorities(std::string(reinterpret_cast<const char*>(data), size), preview, copy);
+    const std::string written = FormatPriorities(preview, copy);
     ExtensionList previewAgain, copyAgain;
-    ReadPriorities(previewAgain, copyAgain);
+    ParsePriorities(written, previewAgain, copyAgain);
     if (previewAgain != WithoutTrailingEmpties(preview)) Fail("preview list changed");
     if (copyAgain != WithoutTrailingEmpties(copy)) Fail("copy list changed");
-    if (!WritePriorities(previewAgain, copyAgain)) Fail("second write failed");
-    if (ReadFile(kConfigFileName.ToStdString()) != written) Fail("second write differs");
+    if (FormatPriorities(previewAgain, copyAgain) != written) Fail("second write differs");
     return 0;
 }

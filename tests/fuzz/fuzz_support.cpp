@@ -1,6 +1,5 @@
 #include "fuzz_support.h"
 
-#include <unistd.h>
 #include <cstdio>
 
 #include <wx/init.h>
@@ -12,8 +11,6 @@ void StartFuzzing() {
     started = true;
     wxInitialize();
     wxLog::EnableLogging(false);
-    char folder[] = "/tmp/brindlemark-fuzz-XXXXXX";
-    if (mkdtemp(folder) == nullptr || chdir(folder) != 0) Fail("no working folder");
 }
 
 void Fail(const std::string& what) {

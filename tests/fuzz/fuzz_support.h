@@ -3,9 +3,8 @@
 #include <cstdlib>
 #include <string>
 
-// Sets the toolkit up once for a fuzz target and makes a private folder the
-// working folder (the program opens its files by bare names). Logging is off:
-// the inputs are meant to be bad.
+// Sets the toolkit up once for a fuzz target. Logging is off: the inputs are
+// meant to be bad.
 void StartFuzzing();
 
 // Stops the run with a message: libFuzzer keeps the input that caused it.

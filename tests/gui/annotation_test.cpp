@@ -1,6 +1,8 @@
 #include <unistd.h>
 #include <cstdio>
 
+#include <wx/uiaction.h>
+
 #include "catalogue/catalogue.h"
 #include "catalogue/list_columns.h"
 #include "store/asset_record.h"
@@ -92,36 +94,75 @@ TEST_F(AnnotationTest, TypingGoesIntoTheRecordAndTheRowAtOnce) {
         std::string::npos);
 }
 
-TEST_F(AnnotationTest, EditsWithoutASelectionAreNotStored) {
+// An edit with no asset selected would belong to none: the controls take no
+// input until a row is chosen.
+TEST_F(AnnotationTest, WithoutASelectionTheControlsTakeNoInput) {
     SetUpCollection();
-    ClickRating(2);  // nothing selected yet
+    const FrameProbe probe = Probe();
+    for (wxWindow* control : std::vector<wxWindow*>{probe.Rating(), probe.Tags(), probe.Notes()}) {
+        EXPECT_FALSE(control->IsEnabled()) << control->GetName();
+    }
+    ClickRating(2);
     EXPECT_EQ(assetRecords["A/crate"].rating, 0);
-    EXPECT_EQ(RowTexts(1)[kRatingColumn], "");
 
     ClickRow(1);
+    EXPECT_TRUE(probe.Notes()->IsEnabled());
+    TypeInto(probe.Notes(), "kept");
     ClickBelowLastRow();  // deselects
     EXPECT_EQ(selectedAssetId, -1);
     EXPECT_EQ(selectedAssetPath, "");
-    TypeInto(Probe().Notes(), "lost");
+    EXPECT_FALSE(probe.Notes()->IsEnabled());
+    EXPECT_FALSE(probe.Rating()->IsEnabled());
     ClickRating(5);
-    EXPECT_EQ(Probe().Notes()->GetValue(), "lost");  // the field keeps what was typed
-    EXPECT_EQ(assetRecords["A/crate"].notes, "");
+    EXPECT_EQ(assetRecords["A/crate"].notes, "kept");
     EXPECT_EQ(assetRecords["A/crate"].rating, 0);
-    EXPECT_EQ(RowTexts(1)[kNotesColumn], "");
 }
 
-TEST_F(AnnotationTest, LoadChangesCellsOnlyWhenTheRowIsSelected) {
+TEST_F(AnnotationTest, LoadShowsTheLoadedRecordsAtOnceAndEditsStartFromThem) {
     SetUpCollection();
-    WriteFile("project.bmkcat", "A/crate\nloaded\n5\nfrom disk\n\n\n\n");
+    ClickRow(1);
+    TypeInto(Probe().Notes(), "old");
+    WriteFile("project.bmkcat",
+              "A/barrel\nloaded too\n1\n\n\n\n\nA/crate\nloaded\n5\nfrom disk\n\n\n\n");
     ChooseMenu("File", "Load");
     PumpFor(50);
-    EXPECT_EQ(RowTexts(1)[kTagsColumn], "");  // not refreshed by loading
-    ClickRow(1);
     EXPECT_EQ(Probe().Tags()->GetValue(), "loaded");
     EXPECT_EQ(Probe().Notes()->GetValue(), "from disk");
     EXPECT_EQ(Probe().Rating()->GetSelection(), 5);
     EXPECT_EQ(RowTexts(1), (std::vector<std::string>{"A", "crate", "obj", "*****", "loaded",
                                                      "from disk", "A/crate"}));
+    EXPECT_EQ(RowTexts(0)[kTagsColumn], "loaded too");  // a row not selected, too
+    // The next keystroke goes onto what was loaded, not onto the old text.
+    Probe().Notes()->SetInsertionPointEnd();
+    TypeOn("!");
+    EXPECT_EQ(assetRecords["A/crate"].notes, "from disk!");
+    CloseFrame();
+    EXPECT_NE(ReadFile("project.bmkcat").find("A/crate\nloaded\n5\nfrom disk!\n"),
+              std::string::npos);
+    EXPECT_TRUE(NamesStartingWith("project.bmkcat.conflict-").empty());
+}
+
+// A filter's scan runs while the user types notes: typing goes on into the
+// same asset, and an asset the filter hides leaves nothing to type into.
+TEST_F(AnnotationTest, TypingGoesOnIntoTheSelectedAssetThroughAFilterScan) {
+    SetUpCollection();
+    TypeInto(Probe().Filter(), "a");  // the author: every asset of A stays listed
+    ClickRow(1);
+    TypeInto(Probe().Notes(), "hello");
+    WaitForScans(2);
+    TypeOn(" world");
+    EXPECT_EQ(Probe().Notes()->GetValue(), "hello world");
+    EXPECT_EQ(assetRecords["A/crate"].notes, "hello world");
+    EXPECT_EQ(selectedAssetPath, "A/crate");
+    EXPECT_EQ(Probe().List()->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), 1);
+    EXPECT_EQ(RowTexts(1)[kNotesColumn], "hello world");
+
+    TypeInto(Probe().Filter(), "wav", true);  // hides the crate
+    WaitForScans(3);
+    EXPECT_EQ(selectedAssetPath, "");
+    EXPECT_EQ(Probe().Notes()->GetValue(), "");
+    EXPECT_FALSE(Probe().Notes()->IsEnabled());
+    EXPECT_EQ(assetRecords["A/crate"].notes, "hello world");
 }
 
 TEST_F(AnnotationTest, AnUnreadableProjectFileLeavesTheStoreAndSaysWhy) {

@@ -12,15 +12,6 @@ class KeyboardTest : public FrameTest {
         WriteFile("assets/B/laser.ogg");
         OpenFrame();
     }
-    // Types without touching the mouse, wherever the keyboard focus is.
-    static void TypeOn(const std::string& text) {
-        wxUIActionSimulator simulator;
-        for (char c : text) {
-            simulator.Text(std::string(1, c).c_str());
-            PumpFor(15);
-        }
-        PumpFor(50);
-    }
 };
 
 TEST_F(KeyboardTest, TypingGoesOnIntoTheFilterAfterItsScan) {
@@ -62,6 +53,7 @@ TEST_F(KeyboardTest, TabReachesTheControlsInReadingOrder) {
                                                                      {probe.Rating(), "rating"},
                                                                      {probe.Tags(), "tags"},
                                                                      {probe.Notes(), "notes"}};
+    ClickRow(0);  // the annotation controls take input once a row is chosen
     ClickAt(probe.Filter(), wxPoint(10, probe.Filter()->GetClientSize().y / 2));
     std::vector<std::string> reached;
     wxUIActionSimulator simulator;

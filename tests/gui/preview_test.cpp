@@ -1,7 +1,7 @@
 #include "catalogue/list_columns.h"
 #include "catalogue/thumbnail_fit.h"
-#include "support/frame_fixture.h"
 #include "harness/media_files.h"
+#include "support/frame_fixture.h"
 
 namespace {
 

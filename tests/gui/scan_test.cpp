@@ -88,7 +88,7 @@ TEST_F(ScanTest, TypedFilterHidesAssetsUpToTheLastOne) {
     EXPECT_EQ(idtopath.size(), 3u);
 }
 
-TEST_F(ScanTest, RefreshKeepsRowsAndIdsAndClearsTheSelection) {
+TEST_F(ScanTest, RefreshKeepsRowsIdsAndTheSelection) {
     MakeCollection();
     OpenFrame();
     const auto rows = AllRows();
@@ -99,9 +99,10 @@ TEST_F(ScanTest, RefreshKeepsRowsAndIdsAndClearsTheSelection) {
     WaitForScans(2);
     EXPECT_EQ(AllRows(), rows);
     EXPECT_EQ(Probe().RowAssetId(2), 3);
-    EXPECT_EQ(selectedAssetId, -1);
-    EXPECT_EQ(selectedAssetPath, "");
-    EXPECT_EQ(Probe().List()->GetSelectedItemCount(), 0);
+    EXPECT_EQ(selectedAssetId, 2);
+    EXPECT_EQ(selectedAssetPath, "SomeAuthor/props/barrel");
+    EXPECT_EQ(Probe().List()->GetSelectedItemCount(), 1);
+    EXPECT_EQ(Probe().List()->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), 1);
     // The author warning came with the first scan only.
     EXPECT_EQ(m_log.Texts(wxLOG_Warning).size(), 1u);
 }

@@ -335,7 +335,9 @@ TEST_F(ShellTest, AFullDiskKeepsTheOldProjectFile) {
     EXPECT_FALSE(m_log.Texts(wxLOG_Error).empty());
 }
 
-TEST_F(ShellTest, AReadOnlyWorkingFolderIsReportedAtClose) {
+// A session that ends cannot wait for an answer: the annotations go to the
+// user's own data folder.
+TEST_F(ShellTest, AReadOnlyWorkingFolderIsReportedAtCloseAndTheAnnotationsRescued) {
     MakeFolders("ro/assets/A");
     WriteFile("ro/assets/A/x.png");
     WriteFile("ro/project.bmkcat", "Old/asset\nkept\n5\n\n\n\n\n");
@@ -345,11 +347,27 @@ TEST_F(ShellTest, AReadOnlyWorkingFolderIsReportedAtClose) {
     }
     std::filesystem::current_path("ro");
     OpenFrame();
-    CloseFrame();
+    ClickRow(0);
+    TypeInto(Probe().Notes(), "rescued");
+    CloseFrame();  // a close that cannot be refused, as at the session's end
     std::filesystem::current_path("..");
     std::system("umount ro");
     EXPECT_EQ(ReadFile("ro/project.bmkcat"), "Old/asset\nkept\n5\n\n\n\n\n");
-    EXPECT_EQ(m_log.Texts(wxLOG_Error).size(), 2u);  // the project file and config.cfg
+    // Why the project file and config.cfg were not written (and the journal
+    // not either, when its writer's report has arrived).
+    const std::vector<std::string> errors = m_log.Texts(wxLOG_Error);
+    for (const char* file : {"'project.bmkcat'", "'config.cfg'"}) {
+        EXPECT_TRUE(std::any_of(errors.begin(), errors.end(), [file](const std::string& error) {
+            return error.find(file) != std::string::npos;
+        })) << file;
+    }
+    const std::vector<std::string> rescued =
+        NamesStartingWith("xdg-data/brindlemark/project.bmkcat.recovered-");
+    ASSERT_EQ(rescued.size(), 1u);
+    EXPECT_NE(ReadFile(rescued[0]).find("A/x\n\n0\nrescued\n"), std::string::npos);
+    const std::vector<std::string> warnings = m_log.Texts(wxLOG_Warning);
+    ASSERT_FALSE(warnings.empty());
+    EXPECT_NE(warnings.back().find(rescued[0]), std::string::npos) << warnings.back();
 }
 
 }  // namespace

@@ -29,6 +29,8 @@ void ShowAndFocus(wxTopLevelWindow* window) {
 
 FrameTest::FrameTest() {
     ResetProgramState();
+    // What the program rescues at the session's end stays inside the test's folder.
+    setenv("XDG_DATA_HOME", (m_folder.Path() + "/xdg-data").c_str(), 1);
 }
 
 FrameTest::~FrameTest() {
@@ -73,6 +75,15 @@ void FrameTest::ClickAt(wxWindow* window, const wxPoint& clientPoint, int button
     PumpFor(30);
     simulator.MouseClick(button);
     PumpFor(80);
+}
+
+void FrameTest::TypeOn(const std::string& text) {
+    wxUIActionSimulator simulator;
+    for (char c : text) {
+        simulator.Text(std::string(1, c).c_str());
+        PumpFor(15);
+    }
+    PumpFor(50);
 }
 
 void FrameTest::ClickRow(long row, int button) {

@@ -10,8 +10,8 @@
 #include "frame/organizer_frame.h"
 #include "harness/event_pump.h"
 #include "harness/frame_probe.h"
-#include "support/log_capture.h"
 #include "harness/temp_folder.h"
+#include "support/log_capture.h"
 
 // The real main window, with a note of when each scan ran.
 class ObservedFrame : public OrganizerFrame {
@@ -56,6 +56,8 @@ class FrameTest : public testing::Test {
     // Clicks into the field and types `text`; with `replace` the old text is
     // selected first (Ctrl+A) so the typing replaces it.
     void TypeInto(wxTextCtrl* field, const std::string& text, bool replace = false);
+    // Types without touching the mouse, wherever the keyboard focus is.
+    static void TypeOn(const std::string& text);
     // Sends the command of a menu item, as choosing it in the menu bar does.
     void ChooseMenu(const wxString& menu, const wxString& label);
     // Waits for a scan started now (by a menu or a timer) to end.

@@ -48,21 +48,11 @@ TEST_F(AssetRowsTest, CellsComeFromTheScanAndTheRecords) {
     EXPECT_EQ(Cells(rows, 1)[kRatingColumn], "*****");
 }
 
-TEST_F(AssetRowsTest, KeptCellsShowTheOldRecordUntilTheRowFollowsItAgain) {
-    AssetRecordMap before;
-    before["A/pack/barrel"] = records["A/pack/barrel"];
-    before["B/x.y/laser"] = records["B/x.y/laser"];
-    before["Not/listed"];
-    rows.KeepCells(before);
-    records["A/pack/barrel"].rating = 1;
-    records["B/x.y/laser"].notes = "loaded";
-    EXPECT_EQ(Cells(rows, 0)[kRatingColumn], "***");
-    EXPECT_EQ(Cells(rows, 1)[kNotesColumn], "");
-
-    rows.ShowCurrent(0);
-    EXPECT_EQ(Cells(rows, 0)[kRatingColumn], "*");
-    rows.ShowCurrent(std::vector<wxString>{"B/x.y/laser"});
-    EXPECT_EQ(Cells(rows, 1)[kNotesColumn], "loaded");
+TEST_F(AssetRowsTest, ARecordFindsItsRow) {
+    EXPECT_EQ(rows.RowOfEntry(records.find("A/pack/barrel")), 0);
+    EXPECT_EQ(rows.RowOfEntry(records.find("B/x.y/laser")), 1);
+    records["Not/listed"];
+    EXPECT_EQ(rows.RowOfEntry(records.find("Not/listed")), -1);
 }
 
 }  // namespace

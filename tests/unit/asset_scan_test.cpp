@@ -139,19 +139,15 @@ TEST_F(AssetScanTest, RefreshWithoutChangesGivesTheSameRowsAndIds) {
     EXPECT_EQ(first.recorder.authors, (std::vector<std::string>{"A", "B", "C"}));
 }
 
-TEST_F(AssetScanTest, ResetsSelectionAndIdsEvenWhenAssetsIsMissing) {
+TEST_F(AssetScanTest, ResetsIdsEvenWhenAssetsIsMissing) {
     WriteFile("assets/A/x.png");
     RunScan();
     std::remove("assets/A/x.png");
     std::remove("assets/A");
     std::remove("assets");
     ASSERT_FALSE(idtopath.empty());
-    selectedAssetId = 7;
-    selectedAssetPath = "A/x";
     ScanResult result = RunScan();
     EXPECT_FALSE(result.opened);
-    EXPECT_EQ(selectedAssetId, -1);
-    EXPECT_EQ(selectedAssetPath, "");
     EXPECT_TRUE(idtopath.empty());
 
     WriteFile("assets", "a file, not a folder");

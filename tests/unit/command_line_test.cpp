@@ -7,10 +7,10 @@
 
 #include "app/command_line.h"
 #include "catalogue/filter.h"
+#include "harness/temp_folder.h"
 #include "store/asset_record.h"
 #include "store/tokens.h"
 #include "support/ordinary_user.h"
-#include "harness/temp_folder.h"
 
 namespace {
 

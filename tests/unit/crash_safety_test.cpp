@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include "harness/temp_folder.h"
 #include "store/project_file.h"
 #include "store/project_sync.h"
-#include "harness/temp_folder.h"
 
 namespace {
 

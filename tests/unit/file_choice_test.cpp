@@ -3,10 +3,10 @@
 #include "catalogue/catalogue.h"
 #include "catalogue/file_choice.h"
 #include "catalogue/filter.h"
+#include "harness/temp_folder.h"
 #include "store/asset_record.h"
 #include "store/settings.h"
 #include "support/scan_recorder.h"
-#include "harness/temp_folder.h"
 
 namespace {
 

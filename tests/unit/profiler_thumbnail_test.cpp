@@ -5,8 +5,8 @@
 
 #include "catalogue/profiler.h"
 #include "catalogue/thumbnail_fit.h"
-#include "support/log_capture.h"
 #include "harness/profiler_line.h"
+#include "support/log_capture.h"
 
 namespace {
 

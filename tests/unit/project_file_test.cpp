@@ -1,8 +1,12 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -194,6 +198,27 @@ TEST(ProjectFile, ReadsEveryEncodingAndLineEnd) {
     }
 }
 
+// A hand edit in another encoding leaves a byte that is not UTF-8: only its
+// own line reads as ISO-8859-1, so every key still finds its asset.
+TEST(ProjectFile, OneStrayByteGarblesOnlyItsOwnLine) {
+    TempWorkingFolder folder;
+    WriteFile("project.bmkcat",
+              "Caf\xC3\xA9/x/y\n\xC3\xA9t\xC3\xA9\n3\nna\xEFve\n\n\n\n"
+              "Caf\xC3\xA9/x/z\nt\xC3\xBCr\n4\nok\n\n\n\n");
+    AssetRecordMap records;
+    ASSERT_TRUE(LoadProjectFile("project.bmkcat", records));
+    ASSERT_EQ(records.size(), 2u);
+    const AssetRecord& first = records[wxString::FromUTF8("Café/x/y")];
+    EXPECT_EQ(first.tagsText, wxString::FromUTF8("été"));
+    EXPECT_EQ(first.tags, std::set<wxString>{wxString::FromUTF8("été")});
+    EXPECT_EQ(first.notes, wxString::FromUTF8("naïve"));
+    EXPECT_EQ(records[wxString::FromUTF8("Café/x/z")].tagsText, wxString::FromUTF8("tür"));
+    ASSERT_TRUE(SaveProjectFile("project.bmkcat", records));
+    EXPECT_EQ(ReadFile("project.bmkcat"),
+              "Caf\xC3\xA9/x/y\n\xC3\xA9t\xC3\xA9\n3\nna\xC3\xAFve\n\n\n\n"
+              "Caf\xC3\xA9/x/z\nt\xC3\xBCr\n4\nok\n\n\n\n");
+}
+
 TEST(ProjectFile, UtfThirtyTwoAndEmptyFiles) {
     TempWorkingFolder folder;
     std::string utf32("\xFF\xFE\0\0", 4);
@@ -214,6 +239,84 @@ TEST(ProjectFile, UtfThirtyTwoAndEmptyFiles) {
     ASSERT_TRUE(LoadProjectFile("project.bmkcat", empty));
     ASSERT_EQ(empty.size(), 1u);
     EXPECT_EQ(empty["k/alone"].rating, 0);
+}
+
+std::vector<wxString> Keys(const AssetRecordMap& records) {
+    std::vector<wxString> keys;
+    for (const auto& [key, record] : records) keys.push_back(key);
+    return keys;
+}
+
+const std::string kRecordA = "A/x\ntags\n3\nnotes\n\n\n\n";
+const std::string kRecordB = "B/y\nmetal\n5\nend\n\n\n\n";
+
+// What hand edits, cut copies and earlier versions leave still lines up and
+// reads as it always did.
+TEST(ProjectFile, FilesWhoseRecordsLineUpStillRead) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<wxString> keys;
+    };
+    const Case cases[] = {
+        {"empty lines at the end", kRecordA + kRecordB + "\n\n\n", {"A/x", "B/y"}},
+        {"more than a record of empty lines at the end", kRecordA + std::string(20, '\n'), {"A/x"}},
+        {"empty lines at the end, CR LF", "A/x\r\nt\r\n3\r\n\r\n\r\n\r\n\r\n\r\n\r\n", {"A/x"}},
+        {"nothing but empty lines", "\n\n\n", {}},
+        {"text in the spare lines",
+         "A/x\ntags\n3\nnotes\nspare\n\nmore\n" + kRecordB,
+         {"A/x", "B/y"}},
+        {"odd ratings", "A/x\ntags\nthree\n\n\n\n\nB/y\n\n-99999999999\n\n\n\n\n", {"A/x", "B/y"}},
+        {"last record cut after its tags", kRecordA + "B/y\nmetal", {"A/x", "B/y"}},
+        {"last record cut after its key, then empty lines", kRecordA + "B/y\n\n", {"A/x", "B/y"}},
+        {"slashes in tags and notes", "A/x\nwood/metal\n3\nsee B/y\n\n\n\n", {"A/x"}},
+        // Earlier versions took empty lines at the end for a record with an
+        // empty key, and saved it first.
+        {"the empty key's record", "\n\n0\n\n\n\n\n" + kRecordA, {"", "A/x"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempWorkingFolder folder;
+        WriteFile("project.bmkcat", c.bytes);
+        LogCapture log;
+        AssetRecordMap records;
+        ASSERT_TRUE(LoadProjectFile("project.bmkcat", records));
+        EXPECT_EQ(Keys(records), c.keys);
+        EXPECT_TRUE(log.Entries().empty());
+    }
+}
+
+// A line taken out or added by hand would shift every later record: a tags
+// line read as a key, notes as a rating. Such a file loads nothing, and the
+// warning says where the records stop lining up.
+TEST(ProjectFile, RecordsThatDoNotLineUpLoadNothingAndNameTheLine) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"a line taken out of the middle", "A/x\ntags\n3\n\n\n\n" + kRecordB + kRecordA, "line 8 "},
+        {"a line added in the middle", "A/x\ntags\n3\nnotes\nsplit\n\n\n\n" + kRecordB, "line 8 "},
+        {"a key without a slash", "readme\n\n0\n\n\n\n\n" + kRecordB, "line 1 "},
+        {"an empty line before the first record", "\n" + kRecordA + kRecordB, "line 1 "},
+        {"empty lines between records", kRecordA + "\n\n\n\n\n\n\n" + kRecordB, "line 8 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempWorkingFolder folder;
+        WriteFile("project.bmkcat", c.bytes);
+        LogCapture log;
+        AssetRecordMap records;
+        records["keep/me"].rating = 1;
+        EXPECT_FALSE(LoadProjectFile("project.bmkcat", records));
+        EXPECT_EQ(Keys(records), std::vector<wxString>{"keep/me"});
+        EXPECT_EQ(records["keep/me"].rating, 1);
+        const std::vector<std::string> warnings = log.Texts(wxLOG_Warning);
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_NE(warnings[0].find("'project.bmkcat'"), std::string::npos) << warnings[0];
+        EXPECT_NE(warnings[0].find(c.line), std::string::npos) << warnings[0];
+    }
 }
 
 TEST(ProjectFile, MissingFileLoadsNothingSilently) {
@@ -271,6 +374,37 @@ TEST(ProjectFile, SaveKeepsTheFileModeAndLeavesNoTemporaryFiles) {
     EXPECT_EQ(entries, 1);
 }
 
+// A folder's default access list in the kernel's extended-attribute form (in
+// this machine's byte order, little-endian): permissions for the owner, the
+// group and others.
+std::string DefaultAccessList(uint16_t owner, uint16_t group, uint16_t other) {
+    struct Entry {
+        uint16_t tag, permissions;
+        uint32_t id;
+    };
+    const uint32_t version = 2, noId = ~0u;
+    const Entry entries[] = {{0x01, owner, noId}, {0x04, group, noId}, {0x20, other, noId}};
+    std::string bytes(reinterpret_cast<const char*>(&version), sizeof version);
+    bytes.append(reinterpret_cast<const char*>(entries), sizeof entries);
+    return bytes;
+}
+
+// Where a folder has a default access list, it decides the mode of a new
+// file, not the umask: a new project file gets the mode any new file there gets.
+TEST(ProjectFile, ANewFileGetsTheModeItsFoldersAccessListGives) {
+    TempWorkingFolder folder;
+    MakeFolders("shared");
+    // Read and write for the owner and others, read for the group: a mode that
+    // no umask gives.
+    const std::string list = DefaultAccessList(6, 4, 6);
+    ASSERT_EQ(setxattr("shared", "system.posix_acl_default", list.data(), list.size(), 0), 0)
+        << std::strerror(errno);
+    ASSERT_TRUE(SaveProjectFile("shared/project.bmkcat", AssetRecordMap{{"a/b", AssetRecord()}}));
+    struct stat info;
+    ASSERT_EQ(stat("shared/project.bmkcat", &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0646u);
+}
+
 // A killed save leaves its temporary file; the next save removes it, but
 // never a file a live writer holds, nor any other name.
 TEST(ProjectFile, ASaveRemovesOnlyTemporaryFilesLeftByKilledSaves) {
@@ -312,10 +446,12 @@ TEST(ProjectFile, AFileThatCannotBeReadLeavesTheStoreAndIsReported) {
 // byte-order marks) lost it on the next save and reload.
 TEST(ProjectFile, AKeyStartingWithAByteOrderMarkSurvives) {
     TempWorkingFolder folder;
-    WriteFile("project.bmkcat", "\xEF\xBB\xBF\xEF\xBB\xBFkey\ntags\n1\nnotes\n\n\n\n");
+    WriteFile("project.bmkcat",
+              "\xEF\xBB\xBF\xEF\xBB\xBF"
+              "a/key\ntags\n1\nnotes\n\n\n\n");
     AssetRecordMap loaded;
     ASSERT_TRUE(LoadProjectFile("project.bmkcat", loaded));
-    const wxString key = wxString(wxUniChar(0xFEFF)) + "key";
+    const wxString key = wxString(wxUniChar(0xFEFF)) + "a/key";
     ASSERT_EQ(loaded.count(key), 1u);
     ASSERT_TRUE(SaveProjectFile("saved.bmkcat", loaded));
     AssetRecordMap reloaded;
@@ -332,15 +468,16 @@ TEST(ProjectFile, AKeyStartingWithAByteOrderMarkSurvives) {
 // a key that the next save wrote as an empty line.
 TEST(ProjectFile, ValuesThatAreNoCharactersBecomeReplacementCharacters) {
     TempWorkingFolder folder;
-    WriteFile("project.bmkcat", std::string("\0\0\xFE\xFF\xFF\xFF\xFF\xFF\0\0\0\x41\0\0\0\n", 16));
+    WriteFile("project.bmkcat",
+              std::string("\0\0\xFE\xFF\xFF\xFF\xFF\xFF\0\0\0\x41\0\0\0/\0\0\0\n", 20));
     AssetRecordMap loaded;
     ASSERT_TRUE(LoadProjectFile("project.bmkcat", loaded));
     ASSERT_EQ(loaded.size(), 1u);
-    EXPECT_EQ(loaded.begin()->first, wxString(wxUniChar(0xFFFD)) + "A");
+    EXPECT_EQ(loaded.begin()->first, wxString(wxUniChar(0xFFFD)) + "A/");
     ASSERT_TRUE(SaveProjectFile("saved.bmkcat", loaded));
     EXPECT_EQ(ReadFile("saved.bmkcat"),
               "\xEF\xBF\xBD"
-              "A\n\n0\n\n\n\n\n");
+              "A/\n\n0\n\n\n\n\n");
 }
 
 }  // namespace

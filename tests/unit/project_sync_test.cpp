@@ -1,14 +1,37 @@
+#include <dlfcn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <cstdio>
+#include <functional>
+#include <set>
 
 #include <gtest/gtest.h>
 
+#include "harness/temp_folder.h"
 #include "store/project_file.h"
 #include "store/project_sync.h"
 #include "support/log_capture.h"
 #include "support/ordinary_user.h"
-#include "harness/temp_folder.h"
+
+namespace {
+// Run once, right after the next rename of a file: the moment between a
+// save's rename and anything the save does afterwards.
+std::function<void()> afterNextRename;
+}  // namespace
+
+// This test program's rename, in front of the C library's, which it calls.
+extern "C" int rename(const char* from, const char* to) noexcept {
+    using Rename = int (*)(const char*, const char*);
+    static const auto realRename = reinterpret_cast<Rename>(dlsym(RTLD_NEXT, "rename"));
+    const int result = realRename(from, to);
+    if (result == 0 && afterNextRename) {
+        const std::function<void()> action = std::move(afterNextRename);
+        afterNextRename = nullptr;
+        action();
+    }
+    return result;
+}
 
 namespace {
 
@@ -181,6 +204,135 @@ TEST(ProjectFileSync, AFileThatBecameUnreadableIsLeftAlone) {
     char target[64] = {};
     ASSERT_GT(readlink("project.bmkcat", target, sizeof target - 1), 0);
     EXPECT_STREQ(target, "/proc/self/mem");
+}
+
+TEST(ProjectFileSync, AFileWhoseRecordsDoNotLineUpIsNeverReplaced) {
+    TempWorkingFolder folder;
+    const std::string lineTakenOut = "A/x\nold\n1\n\n\n\nA/y\n\n2\nnote y\n\n\n\n";
+    WriteFile("project.bmkcat", lineTakenOut);
+    AssetRecordMap records;
+    ProjectFileSync sync("project.bmkcat");
+    {
+        LogCapture log;
+        EXPECT_FALSE(sync.Load(records));
+        EXPECT_EQ(log.Texts(wxLOG_Warning).size(), 1u);
+    }
+    EXPECT_TRUE(records.empty());
+    sync.Edit(records, "A/typed").rating = 3;
+    EXPECT_TRUE(SavesGoToARecoveryFile(sync, records));
+    EXPECT_EQ(ReadFile("project.bmkcat"), lineTakenOut);
+}
+
+// Another program, which takes no lock, replaces the file just after a save's
+// rename. The save must remember the file it wrote, not the one found under
+// the name a moment later; else the next save overwrites the other program's
+// file without reading it.
+TEST(ProjectFileSync, ASaveRemembersTheFileItWroteNotTheOneThatFollowedIt) {
+    TempWorkingFolder folder;
+    WriteFile("project.bmkcat", kTwoRecords);
+    Writer writer;
+    writer.SetNotes("A/x", "mine");
+    bool replaced = false;
+    afterNextRename = [&replaced] {
+        AssetRecordMap theirs = FileRecords("project.bmkcat");
+        theirs["A/theirs"].rating = 5;
+        replaced = SaveProjectFile("project.bmkcat", theirs);
+    };
+    ASSERT_TRUE(writer.Save().saved);
+    ASSERT_TRUE(replaced);
+    writer.SetNotes("A/y", "mine too");
+    ASSERT_TRUE(writer.Save().saved);
+    AssetRecordMap saved = FileRecords("project.bmkcat");
+    EXPECT_EQ(saved["A/theirs"].rating, 5);
+    EXPECT_EQ(saved["A/x"].notes, "mine");
+    EXPECT_EQ(saved["A/y"].notes, "mine too");
+}
+
+// One short session of a window: load, edit, save, close. Each session adds a
+// record of its own, noting in it the shared record's notes as it loaded
+// them, and sets the shared record's notes to its own name.
+bool SaveOneSession(const char* process, int session) {
+    AssetRecordMap records;
+    ProjectFileSync sync("project.bmkcat");
+    if (!sync.Load(records)) return false;
+    const wxString seen = records["Shared/x"].notes;
+    sync.Edit(records, wxString::Format("%s/session-%03d", process, session)).notes = seen;
+    sync.Edit(records, "Shared/x").notes = wxString::Format("%s %d", process, session);
+    return sync.Save(records).saved;
+}
+
+// Two processes save in a loop, each session on a record of its own and all
+// on one shared record. Nothing is lost: every session's own record is in
+// the file, and every notes text a session gave the shared record is either
+// still there, in a conflict copy, or was seen by the session that replaced it.
+TEST(ProjectFileSync, TwoProcessesSavingInALoopLoseNothing) {
+    TempWorkingFolder folder;
+    // Enough records that a save takes a while, as it does for a real store.
+    AssetRecordMap start;
+    for (int i = 0; i < 3000; ++i) start[wxString::Format("Pad/asset-%04d", i)].notes = "padding";
+    ASSERT_TRUE(SaveProjectFile("project.bmkcat", start));
+    constexpr int kSessions = 40;
+    const char* const processes[] = {"a", "b"};
+    std::vector<pid_t> children;
+    for (const char* process : processes) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            LogCapture quiet;  // conflict warnings are expected
+            for (int session = 0; session < kSessions; ++session) {
+                if (!SaveOneSession(process, session)) _exit(1);
+            }
+            _exit(0);
+        }
+        children.push_back(child);
+    }
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+
+    AssetRecordMap saved = FileRecords("project.bmkcat");
+    std::set<wxString> kept = {saved["Shared/x"].notes};
+    for (const std::string& copy : NamesStartingWith("project.bmkcat.conflict-")) {
+        kept.insert(FileRecords(copy)["Shared/x"].notes);
+    }
+    std::vector<std::string> lostRecords, lostNotes;
+    for (const char* process : processes) {
+        for (int session = 0; session < kSessions; ++session) {
+            const wxString key = wxString::Format("%s/session-%03d", process, session);
+            const auto own = saved.find(key);
+            if (own == saved.end()) lostRecords.push_back(key.utf8_string());
+            if (own != saved.end()) kept.insert(own->second.notes);
+        }
+    }
+    for (const char* process : processes) {
+        for (int session = 0; session < kSessions; ++session) {
+            const wxString notes = wxString::Format("%s %d", process, session);
+            if (kept.count(notes) == 0) lostNotes.push_back(notes.utf8_string());
+        }
+    }
+    EXPECT_EQ(lostRecords, std::vector<std::string>());
+    EXPECT_EQ(lostNotes, std::vector<std::string>());
+}
+
+// Where no lock can be had (here its side file cannot be made), saves go on
+// as before, and the log says so once.
+TEST(ProjectFileSync, WithoutALockSavesGoOnAndSaySoOnce) {
+    TempWorkingFolder folder;
+    WriteFile("project.bmkcat", kTwoRecords);
+    MakeFolders("project.bmkcat.lock");
+    LogCapture log;
+    Writer writer;
+    writer.SetNotes("A/x", "first");
+    ASSERT_TRUE(writer.Save().saved);
+    writer.SetNotes("A/x", "second");
+    ASSERT_TRUE(writer.Save().saved);
+    EXPECT_EQ(FileRecords("project.bmkcat")["A/x"].notes, "second");
+    const std::vector<std::string> warnings = log.Texts(wxLOG_Warning);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("'project.bmkcat'"), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[0].find("without the lock"), std::string::npos) << warnings[0];
 }
 
 }  // namespace

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "harness/temp_folder.h"
 #include "store/settings.h"
 #include "support/log_capture.h"
-#include "harness/temp_folder.h"
 
 namespace {
 

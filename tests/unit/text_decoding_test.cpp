@@ -35,8 +35,11 @@ std::vector<DecodingCase> DecodingCases() {
         {"UTF-8 with mark, broken sequence", Bytes({0xEF, 0xBB, 0xBF, 'a', 0xC3, 'b', 0xFF}),
          L"a\uFFFDb\uFFFD"},
         {"unmarked valid UTF-8", "caf\xC3\xA9", L"caf\u00E9"},
-        // One invalid byte makes the whole file ISO-8859-1, as it always did.
+        // One invalid byte makes its own line ISO-8859-1, and only that line.
         {"unmarked, not UTF-8", "caf\xC3\xA9 \xE9", L"caf\u00C3\u00A9 \u00E9"},
+        {"unmarked, one line not UTF-8", "caf\xC3\xA9\n\xE9t\xE9\r\ncaf\xC3\xA9\r\xE9",
+         L"caf\u00E9\n\u00E9t\u00E9\r\ncaf\u00E9\r\u00E9"},
+        {"unmarked, a line cut in a sequence", "caf\xC3\ncaf\xC3\xA9", L"caf\u00C3\ncaf\u00E9"},
         // An encoded surrogate passes as a sequence and reads as U+FFFD.
         {"unmarked, encoded surrogate", "a\xED\xA0\x80z", L"a\uFFFDz"},
         {"mark only", Bytes({0xFF, 0xFE}), L""},
@@ -50,6 +53,10 @@ std::vector<DecodingCase> DecodingCases() {
         {"UTF-8 with mark, broken before LF", Bytes({0xEF, 0xBB, 0xBF, 'a', 0xE2, 0x82, '\n', 'b'}),
          L"a\uFFFD\uFFFD\nb"},
         {"unmarked, not UTF-8, CR LF", "\xE9\r\n\xE9\r", L"\u00E9\r\n\u00E9\r"},
+        {"unmarked, overlong LF after a line not UTF-8",
+         "\xE9\r\xE0\x80\x8A"
+         "b",
+         L"\u00E9\r\nb"},
         {"UTF-16 LE, CR LF", Bytes({0xFF, 0xFE, 'a', 0, '\r', 0, '\n', 0, 'b', 0}), L"a\r\nb"},
     };
 }
