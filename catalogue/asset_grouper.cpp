@@ -4,6 +4,7 @@
 #include "catalogue/filter.h"
 #include "catalogue/listed_path.h"
 #include "catalogue/profiler.h"
+#include "store/annotation_store.h"
 #include "store/spelling_pool.h"
 
 namespace {
@@ -24,7 +25,7 @@ void AssetGrouper::AddFile(const wxString& path) {
     const wxString ext = file.Ext();
     if (m_record != nullptr && file.NameIs(m_currentName)) {
         m_observer.FormatAdded(ext);
-        m_record->extensions.Add(ext);
+        m_extensions->Add(ext);
         return;
     }
 
@@ -39,13 +40,14 @@ void AssetGrouper::AddFile(const wxString& path) {
     ProfilerMark("3.idtopath[uid] = fullPath");
     // The stored path is the key's record entry and the extension, so the
     // record is found here rather than when the row is appended.
-    const auto entry = assetRecords.try_emplace(key).first;
+    const auto entry = assetRecords.Entry(key);
     const uint32_t extSpelling = InternSpelling(ext);
     idtopath.Append(entry, extSpelling, file.HasExt());
     m_currentAuthor = m_author;
     m_currentName = file.Name();
     ProfilerMark("4");
     m_record = &entry->second;
+    m_extensions = &assetRecords.ExtensionsOf(entry);
     m_observer.AssetStarted({m_nextId, m_currentAuthor, m_currentName, ext, entry});
     ProfilerMark("5.progess");
     if (m_progressCounter % kProgressEvery == 0) {
@@ -53,7 +55,7 @@ void AssetGrouper::AddFile(const wxString& path) {
     }
     ++m_progressCounter;
     ProfilerMark("5.exts[ext.lower] = ext");
-    m_record->extensions.Add(extSpelling);
+    m_extensions->Add(extSpelling);
     ++m_nextId;
     ProfilerMark("STOP");
 }

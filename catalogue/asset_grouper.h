@@ -27,7 +27,9 @@ class AssetGrouper {
     wxString m_author;
     int m_progressCounter = 0;
     long m_nextId = 1;
-    AssetRecord* m_record = nullptr;  // the current asset's; map entries never move
+    // The current asset's record and its extensions; records never move.
+    const AssetRecord* m_record = nullptr;
+    ExtensionMap* m_extensions = nullptr;
     wxString m_currentAuthor;
     wxString m_currentName;
 };

@@ -3,7 +3,7 @@
 #include <wx/filename.h>
 
 #include "catalogue/catalogue.h"
-#include "store/asset_record.h"
+#include "store/annotation_store.h"
 
 wxString AssetPathFromId(long assetId) {
     // Ids come from the rows of the last scan; an unknown one names no asset.

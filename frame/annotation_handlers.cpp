@@ -2,25 +2,25 @@
 
 #include "catalogue/catalogue.h"
 #include "frame/organizer_frame.h"
-#include "store/asset_record.h"
+#include "store/annotation_store.h"
 
 void OrganizerFrame::OnRatingChanged(wxCommandEvent&) {
     if (selectedAssetPath.empty()) return;
-    m_projectFile.Edit(assetRecords, selectedAssetPath).rating = m_ratingRadio->GetSelection();
+    assetRecords.SetRating(selectedAssetPath, m_ratingRadio->GetSelection());
     JournalSelectedRecord();
     UpdateSelectedRow();
 }
 
 void OrganizerFrame::OnTagsChanged(wxCommandEvent&) {
     if (selectedAssetPath.empty()) return;
-    SetTagsText(m_projectFile.Edit(assetRecords, selectedAssetPath), m_tagsText->GetValue());
+    assetRecords.SetTagsText(selectedAssetPath, m_tagsText->GetValue());
     JournalSelectedRecord();
     UpdateSelectedRow();
 }
 
 void OrganizerFrame::OnNotesChanged(wxCommandEvent&) {
     if (selectedAssetPath.empty()) return;
-    m_projectFile.Edit(assetRecords, selectedAssetPath).notes = m_notesText->GetValue();
+    assetRecords.SetNotes(selectedAssetPath, m_notesText->GetValue());
     JournalSelectedRecord();
     UpdateSelectedRow();
 }

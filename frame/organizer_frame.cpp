@@ -8,7 +8,7 @@
 #include "frame/media_backend.h"
 #include "frame/nested_loop_guard.h"
 #include "resources/resources.h"
-#include "store/asset_record.h"
+#include "store/annotation_store.h"
 #include "store/project_file.h"
 #include "store/settings.h"
 

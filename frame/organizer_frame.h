@@ -97,7 +97,7 @@ class OrganizerFrame : public OrganizerFrameGui {
     void ScanWithProgress();
     // Selects the row of the asset that was selected before a scan, if it is
     // still listed; otherwise empties the annotation controls.
-    void ReselectAfterScan(AssetRecordMap::const_iterator selected);
+    void ReselectAfterScan(AnnotationStore::const_iterator selected);
     void HandleTimerExpiry(int timerId);
     void ShowImagePreview(const wxImage& image);
     void ShowSoundPreview(const wxString& path);

@@ -5,7 +5,7 @@
 #include "catalogue/file_choice.h"
 #include "catalogue/thumbnail_fit.h"
 #include "frame/organizer_frame.h"
-#include "store/asset_record.h"
+#include "store/annotation_store.h"
 #include "store/settings.h"
 
 void OrganizerFrame::OnAssetSelected(wxListEvent& event) {

@@ -4,7 +4,7 @@
 
 #include "frame/nested_loop_guard.h"
 #include "frame/organizer_frame.h"
-#include "store/asset_record.h"
+#include "store/annotation_store.h"
 #include "store/project_file.h"
 #include "store/recovery_folder.h"
 
@@ -22,10 +22,8 @@ bool OrganizerFrame::SaveProject() {
 }
 
 void OrganizerFrame::OnLoad(wxCommandEvent&) {
-    AssetRecordMap replaced;
-    m_projectFile.Load(assetRecords, &replaced);
     std::vector<wxString> changed;
-    for (const auto& [key, before] : replaced) changed.push_back(key);
+    m_projectFile.Load(assetRecords, &changed);
     ShowChangedRecords(changed);
 }
 
@@ -37,11 +35,8 @@ void OrganizerFrame::RestoreLeftBehindEdits() {
     // They become this run's edits: the next save writes them, merging with
     // whatever another writer saved meanwhile.
     for (const auto& [key, record] : leftBehind) {
-        AssetRecord& edited = m_projectFile.Edit(assetRecords, key);
-        edited.rating = record.rating;
-        SetTagsText(edited, record.tagsText);
-        edited.notes = record.notes;
-        m_journal.Record(key, edited);
+        assetRecords.SetAnnotation(key, record);
+        m_journal.Record(key, record);
     }
     // Only once this run's journal holds them may the old ones go.
     if (!m_journal.Flush()) return;
@@ -60,7 +55,7 @@ bool OrganizerFrame::SaveBeforeClosing(bool canVeto) {
         if (!canVeto) {
             // The session is ending and waits for nobody: the annotations go
             // where the user can find them.
-            SaveToRecoveryFolder(assetRecords);
+            SaveToRecoveryFolder(assetRecords.Records());
             return true;
         }
         switch (AskAfterFailedSave()) {
@@ -99,5 +94,6 @@ bool OrganizerFrame::SaveToChosenFile() {
                          kProjectFileName, "Brindlemark projects (*.bmkcat)|*.bmkcat|All files|*",
                          wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     NestedLoopGuard guard;
-    return chooser.ShowModal() == wxID_OK && SaveProjectFile(chooser.GetPath(), assetRecords);
+    return chooser.ShowModal() == wxID_OK &&
+           SaveProjectFile(chooser.GetPath(), assetRecords.Records());
 }

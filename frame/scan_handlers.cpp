@@ -7,7 +7,7 @@
 #include "frame/keyboard_focus.h"
 #include "frame/nested_loop_guard.h"
 #include "frame/organizer_frame.h"
-#include "store/asset_record.h"
+#include "store/annotation_store.h"
 
 void OrganizerFrame::OnRefreshAssets(wxCommandEvent&) {
     // The progress dialog takes the keyboard away; whoever had it gets it back.
@@ -21,7 +21,7 @@ void OrganizerFrame::OnRefreshAssets(wxCommandEvent&) {
     focus.Restore();
 }
 
-void OrganizerFrame::ReselectAfterScan(AssetRecordMap::const_iterator selected) {
+void OrganizerFrame::ReselectAfterScan(AnnotationStore::const_iterator selected) {
     if (selected == assetRecords.end()) return;
     const long row = m_rows.RowOfEntry(selected);
     if (row < 0) {

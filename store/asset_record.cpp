@@ -4,7 +4,9 @@
 
 #include "store/tokens.h"
 
-AssetRecordMap assetRecords;
+bool SameAnnotation(const AssetRecord& a, const AssetRecord& b) {
+    return a.rating == b.rating && a.tagsText == b.tagsText && a.notes == b.notes;
+}
 
 void SetTagsText(AssetRecord& record, const wxString& text) {
     wxString lower = text.Lower();

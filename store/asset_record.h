@@ -17,10 +17,12 @@ struct AssetRecord {
     ExtensionMap extensions;
 };
 
-// assetPath -> record. Index access creates a missing record; records are never
-// removed during a run.
+// assetPath -> record: the records of a project file as read or to be written.
+// The program's own store is an AnnotationStore.
 using AssetRecordMap = std::map<wxString, AssetRecord>;
-extern AssetRecordMap assetRecords;
+
+// True when the two records hold the same rating, tags text and notes.
+bool SameAnnotation(const AssetRecord& a, const AssetRecord& b);
 
 // Stores `text` lower-cased as the record's tags text and rebuilds its tag set.
 // Line breaks become spaces, so a tags text always stays one line of the

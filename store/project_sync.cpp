@@ -7,23 +7,7 @@
 #include "store/side_file_lock.h"
 #include "store/side_file_name.h"
 
-namespace {
-
-void CopyAnnotation(const AssetRecord& from, AssetRecord& to) {
-    to.rating = from.rating;
-    to.tagsText = from.tagsText;
-    to.tags = from.tags;
-    to.notes = from.notes;
-}
-
-// True when the two records hold the same rating, tags text and notes.
-bool SameAnnotation(const AssetRecord& a, const AssetRecord& b) {
-    return a.rating == b.rating && a.tagsText == b.tagsText && a.notes == b.notes;
-}
-
-}  // namespace
-
-bool ProjectFileSync::Load(AssetRecordMap& records, AssetRecordMap* replaced) {
+bool ProjectFileSync::Load(AnnotationStore& store, std::vector<wxString>* changed) {
     if (!wxFileExists(m_fileName)) {
         m_seen = StampOfFile(m_fileName);
         m_unreadable = false;
@@ -37,30 +21,15 @@ bool ProjectFileSync::Load(AssetRecordMap& records, AssetRecordMap* replaced) {
     }
     m_seen = stamp;
     m_unreadable = false;
-    // The loaded records now match the file; records edited here that the
-    // file lacks stay edited, measured against the file's "nothing".
-    for (auto& [key, base] : m_editedBases) base = AssetRecord();
+    store.RebaseEditsOnEmpty();
     for (const auto& [key, record] : onDisk) {
-        AssetRecord& current = records[key];
-        if (replaced != nullptr && !SameAnnotation(current, record)) {
-            CopyAnnotation(current, (*replaced)[key]);
-        }
-        CopyAnnotation(record, current);
-        m_editedBases.erase(key);
+        if (store.TakeFromFile(key, record) && changed != nullptr) changed->push_back(key);
     }
     return true;
 }
 
-AssetRecord& ProjectFileSync::Edit(AssetRecordMap& records, const wxString& key) {
-    AssetRecord& record = records[key];
-    if (m_editedBases.count(key) == 0) {
-        AssetRecord& base = m_editedBases[key];
-        CopyAnnotation(record, base);
-    }
-    return record;
-}
-
-ProjectFileSync::SaveOutcome ProjectFileSync::Save(AssetRecordMap& records) {
+ProjectFileSync::SaveOutcome ProjectFileSync::Save(AnnotationStore& store) {
+    const AssetRecordMap& records = store.Records();
     SaveOutcome outcome;
     if (m_unreadable) {
         outcome.savedToRecoveryFile = SaveToRecoveryFile(records);
@@ -71,7 +40,7 @@ ProjectFileSync::SaveOutcome ProjectFileSync::Save(AssetRecordMap& records) {
     const SideFileLock lock(m_fileName);
     AssetRecordMap conflicts;
     if (StampOfFile(m_fileName) != m_seen && wxFileExists(m_fileName) &&
-        !MergeFromFile(records, outcome, conflicts)) {
+        !MergeFromFile(store, outcome, conflicts)) {
         outcome.savedToRecoveryFile = SaveToRecoveryFile(records);
         return outcome;
     }
@@ -88,7 +57,7 @@ ProjectFileSync::SaveOutcome ProjectFileSync::Save(AssetRecordMap& records) {
     }
     outcome.saved = true;
     m_seen = written;
-    m_editedBases.clear();
+    store.AllSaved();
     if (!conflicts.empty()) {
         wxLogWarning(
             "Another window or program saved '%s' since this window read it and changed %zu "
@@ -99,20 +68,17 @@ ProjectFileSync::SaveOutcome ProjectFileSync::Save(AssetRecordMap& records) {
     return outcome;
 }
 
-bool ProjectFileSync::MergeFromFile(AssetRecordMap& records, SaveOutcome& outcome,
+bool ProjectFileSync::MergeFromFile(AnnotationStore& store, SaveOutcome& outcome,
                                     AssetRecordMap& conflicts) const {
     AssetRecordMap onDisk;
     if (!ReadProjectFile(m_fileName, onDisk)) return false;
     for (const auto& [key, theirs] : onDisk) {
-        AssetRecord& mine = records[key];
-        const auto base = m_editedBases.find(key);
-        const bool changedHere = base != m_editedBases.end() && !SameAnnotation(mine, base->second);
+        const AssetRecord& mine = store[key];
+        const AssetRecord* base = store.EditBase(key);
+        const bool changedHere = base != nullptr && !SameAnnotation(mine, *base);
         if (!changedHere) {
-            if (!SameAnnotation(mine, theirs)) {
-                CopyAnnotation(theirs, mine);
-                outcome.takenFromFile.push_back(key);
-            }
-        } else if (!SameAnnotation(theirs, base->second) && !SameAnnotation(theirs, mine)) {
+            if (store.TakeFromFile(key, theirs)) outcome.takenFromFile.push_back(key);
+        } else if (!SameAnnotation(theirs, *base) && !SameAnnotation(theirs, mine)) {
             conflicts[key] = theirs;
         }
     }

@@ -5,15 +5,15 @@
 
 #include <wx/string.h>
 
-#include "store/asset_record.h"
+#include "store/annotation_store.h"
 #include "store/file_stamp.h"
 
 // Loads and saves one project file for a run that may not be its only
 // writer: another window, another person or a text editor may have saved it
-// since this run read it. The run remembers which file it last read or wrote
-// and, for every record it has edited since, the record as it was then; a
-// save that finds another file than that merges record by record instead of
-// overwriting what the other writer did.
+// since this run read it. The run remembers which file it last read or wrote,
+// and the store keeps, for every record edited since, the record as it was
+// then; a save that finds another file than that merges record by record
+// instead of overwriting what the other writer did.
 class ProjectFileSync {
   public:
     explicit ProjectFileSync(const wxString& fileName) : m_fileName(fileName) {}
@@ -26,34 +26,28 @@ class ProjectFileSync {
         std::vector<wxString> takenFromFile;
     };
 
-    // Merges the file into `records`, as File > Load does. False, with the
+    // Merges the file into `store`, as File > Load does. False, with the
     // reason logged, when the file exists and could not be read: then this run
     // never replaces it, and saves go to a recovery file beside it, until a
     // later load succeeds. A missing file loads nothing and is no error.
-    // `replaced`, when given, receives the records the load changed, as they
-    // were before.
-    bool Load(AssetRecordMap& records, AssetRecordMap* replaced = nullptr);
+    // `changed`, when given, receives the keys of the records the load changed.
+    bool Load(AnnotationStore& store, std::vector<wxString>* changed = nullptr);
 
-    // The record under `key`, about to get a new rating, tags text or notes.
-    AssetRecord& Edit(AssetRecordMap& records, const wxString& key);
-
-    // Writes `records` to the file, atomically. When someone else wrote it
+    // Writes the store's records to the file, atomically. When someone else wrote it
     // since this run last read or wrote it, the file is read first: records
-    // this run has not changed take the file's version (in `records` too),
+    // this run has not changed take the file's version (in the store too),
     // records only this run changed keep this run's version, records only the
     // file has are kept. Where both changed a record differently, this run's
     // version is saved and the file's goes to a conflict copy, with a warning.
-    SaveOutcome Save(AssetRecordMap& records);
+    SaveOutcome Save(AnnotationStore& store);
 
   private:
-    bool MergeFromFile(AssetRecordMap& records, SaveOutcome& outcome,
+    bool MergeFromFile(AnnotationStore& store, SaveOutcome& outcome,
                        AssetRecordMap& conflicts) const;
     bool SaveToRecoveryFile(const AssetRecordMap& records);
 
     wxString m_fileName;
     FileStamp m_seen;  // the file as this run last read or wrote it
-    // Record as last read or written, for each record edited since then.
-    std::map<wxString, AssetRecord> m_editedBases;
     bool m_unreadable = false;
     wxString m_recoveryName;  // chosen once per run
 };

@@ -14,6 +14,7 @@
 #include "catalogue/file_choice.h"
 #include "catalogue/listed_path.h"
 #include "fuzz_support.h"
+#include "store/annotation_store.h"
 #include "store/asset_record.h"
 
 namespace {
@@ -57,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         byAuthor[relative.BeforeFirst('/')].push_back("assets/" + relative);
         ++paths;
     }
-    assetRecords.clear();
+    assetRecords = AnnotationStore();
     idtopath.clear();
     Recorder recorder;
     ScanCounts counts;

@@ -34,7 +34,7 @@ class SaveSafetyTest : public FrameTest {
 // Another window on the same folder, opened at the same time: it runs the
 // same store code as this program's window, load at start and save at close.
 struct OtherWindow {
-    AssetRecordMap records;
+    AnnotationStore records;
     ProjectFileSync sync{kProjectFileName};
 
     OtherWindow() { EXPECT_TRUE(sync.Load(records)); }
@@ -92,7 +92,7 @@ TEST_F(SaveSafetyTest, TwoWindowsEditingDifferentAssetsKeepBoth) {
     SetUpCollection();
     OpenFrame();
     OtherWindow other;
-    other.sync.Edit(other.records, "B/laser").rating = 5;
+    other.records.SetRating("B/laser", 5);
     ClickRow(1);
     TypeInto(Probe().Notes(), "this window");
     other.Close();
@@ -109,7 +109,7 @@ TEST_F(SaveSafetyTest, TwoWindowsEditingOneAssetKeepTheLastAndCopyTheOther) {
     SetUpCollection();
     OpenFrame();
     OtherWindow other;
-    other.sync.Edit(other.records, "A/barrel").notes = "the other window's";
+    other.records.SetNotes("A/barrel", "the other window's");
     ClickRow(0);
     TypeInto(Probe().Notes(), "!");
     other.Close();

@@ -7,11 +7,12 @@
 #include "catalogue/asset_scan.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/filter.h"
+#include "store/annotation_store.h"
 #include "store/asset_record.h"
 #include "store/settings.h"
 
 void ResetProgramState() {
-    assetRecords.clear();
+    assetRecords = AnnotationStore();
     idtopath.clear();
     authorsWarnedAbout.clear();
     filterTokens.clear();

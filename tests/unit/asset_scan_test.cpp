@@ -6,6 +6,7 @@
 #include "catalogue/catalogue.h"
 #include "catalogue/filter.h"
 #include "harness/temp_folder.h"
+#include "store/annotation_store.h"
 #include "store/asset_record.h"
 #include "support/log_capture.h"
 #include "support/scan_recorder.h"
@@ -15,7 +16,7 @@ namespace {
 class AssetScanTest : public testing::Test {
   protected:
     AssetScanTest() {
-        assetRecords.clear();
+        assetRecords = AnnotationStore();
         filterTokens.clear();
         authorsWarnedAbout.clear();
     }
@@ -68,7 +69,7 @@ TEST_F(AssetScanTest, GroupsSortedFilesIntoAssets) {
     for (const GroupingCase& c : cases) {
         SCOPED_TRACE(c.name);
         TempWorkingFolder folder;
-        assetRecords.clear();
+        assetRecords = AnnotationStore();
         MakeFolders("assets/Empty");
         for (const std::string& file : c.files) WriteFile("assets/" + file);
         const ScanResult result = RunScan();

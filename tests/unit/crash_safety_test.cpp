@@ -30,14 +30,9 @@ AssetRecordMap Records(int count, const char* tags) {
 // same file: the save reads and merges before it writes.
 void SaveAfterAnotherWriter(const AssetRecordMap& records) {
     ProjectFileSync sync("project.bmkcat");
-    AssetRecordMap store;
+    AnnotationStore store;
     sync.Load(store);
-    for (const auto& [key, record] : records) {
-        AssetRecord& edited = sync.Edit(store, key);
-        edited.rating = record.rating;
-        SetTagsText(edited, record.tagsText);
-        edited.notes = record.notes;
-    }
+    for (const auto& [key, record] : records) store.SetAnnotation(key, record);
     utimensat(AT_FDCWD, "project.bmkcat", nullptr, 0);  // the other writer's save
     sync.Save(store);
 }

@@ -4,6 +4,7 @@
 #include "catalogue/file_choice.h"
 #include "catalogue/filter.h"
 #include "harness/temp_folder.h"
+#include "store/annotation_store.h"
 #include "store/asset_record.h"
 #include "store/settings.h"
 #include "support/scan_recorder.h"
@@ -29,7 +30,7 @@ long IdOf(const std::string& key) {
 class FileChoiceTest : public testing::Test {
   protected:
     FileChoiceTest() {
-        assetRecords.clear();
+        assetRecords = AnnotationStore();
         filterTokens.clear();
     }
     TempWorkingFolder m_folder;

@@ -39,11 +39,11 @@ const char kTwoRecords[] = "A/x\nold\n1\n\n\n\n\nA/y\n\n2\nnote y\n\n\n\n";
 
 // One writer of the project file: a window's store and what it knows of the file.
 struct Writer {
-    AssetRecordMap records;
+    AnnotationStore records;
     ProjectFileSync sync{"project.bmkcat"};
 
     Writer() { EXPECT_TRUE(sync.Load(records)); }
-    void SetNotes(const char* key, const char* notes) { sync.Edit(records, key).notes = notes; }
+    void SetNotes(const char* key, const char* notes) { records.SetNotes(key, notes); }
     ProjectFileSync::SaveOutcome Save() { return sync.Save(records); }
 };
 
@@ -59,10 +59,10 @@ TEST(ProjectFileSync, TwoWritersOfDifferentRecordsKeepBothEdits) {
     LogCapture log;
     Writer first, second;
     first.SetNotes("A/x", "first's");
-    first.sync.Edit(first.records, "A/new").rating = 5;  // a record only the file will have
+    first.records.SetRating("A/new", 5);  // a record only the file will have
     ASSERT_TRUE(first.Save().saved);
 
-    second.sync.Edit(second.records, "A/y").rating = 4;
+    second.records.SetRating("A/y", 4);
     const ProjectFileSync::SaveOutcome outcome = second.Save();
     ASSERT_TRUE(outcome.saved);
     EXPECT_EQ(outcome.takenFromFile, (std::vector<wxString>{"A/new", "A/x"}));
@@ -126,19 +126,19 @@ TEST(ProjectFileSync, WithoutAnotherWriterASaveIsAPlainSave) {
     Writer only;
     only.SetNotes("A/x", "edited\ntwice");
     ASSERT_TRUE(only.Save().saved);
-    ASSERT_TRUE(SaveProjectFile("reference.bmkcat", only.records));
+    ASSERT_TRUE(SaveProjectFile("reference.bmkcat", only.records.Records()));
     EXPECT_EQ(ReadFile("project.bmkcat"), ReadFile("reference.bmkcat"));
     // A file that was missing at the start is simply written.
     ASSERT_EQ(std::remove("project.bmkcat"), 0);
     Writer fresh;
-    fresh.sync.Edit(fresh.records, "B/z").rating = 2;
+    fresh.records.SetRating("B/z", 2);
     ASSERT_TRUE(fresh.Save().saved);
     EXPECT_EQ(ReadFile("project.bmkcat"), "B/z\n\n2\n\n\n\n\n");
 }
 
 // A project file that exists and cannot be read is never replaced in that
 // run; saves go to one recovery file beside it, with a warning naming both.
-bool SavesGoToARecoveryFile(ProjectFileSync& sync, AssetRecordMap& records) {
+bool SavesGoToARecoveryFile(ProjectFileSync& sync, AnnotationStore& records) {
     LogCapture log;
     const bool failed = !sync.Save(records).saved && !sync.Save(records).saved;
     const std::vector<std::string> recovered = NamesStartingWith("project.bmkcat.recovered-");
@@ -156,10 +156,10 @@ TEST(ProjectFileSync, AFileThatCouldNotBeReadIsNeverReplaced) {
     ASSERT_EQ(chmod("project.bmkcat", 0), 0);
     EXPECT_TRUE(AsOrdinaryUser([] {
         LogCapture log;
-        AssetRecordMap records;
+        AnnotationStore records;
         ProjectFileSync sync("project.bmkcat");
         const bool loadFailed = !sync.Load(records) && log.Texts(wxLOG_Error).size() == 1;
-        sync.Edit(records, "A/typed").rating = 3;
+        records.SetRating("A/typed", 3);
         return loadFailed && SavesGoToARecoveryFile(sync, records);
     }));
     ASSERT_EQ(chmod("project.bmkcat", 0644), 0);
@@ -169,14 +169,14 @@ TEST(ProjectFileSync, AFileThatCouldNotBeReadIsNeverReplaced) {
 TEST(ProjectFileSync, AReadErrorBlocksSavesUntilALoadSucceeds) {
     TempWorkingFolder folder;
     ASSERT_EQ(symlink("/proc/self/mem", "project.bmkcat"), 0);  // fails to read even for root
-    AssetRecordMap records;
+    AnnotationStore records;
     ProjectFileSync sync("project.bmkcat");
     {
         LogCapture log;
         EXPECT_FALSE(sync.Load(records));
         EXPECT_EQ(log.Texts(wxLOG_Error).size(), 1u);
     }
-    sync.Edit(records, "A/typed").rating = 3;
+    records.SetRating("A/typed", 3);
     EXPECT_TRUE(SavesGoToARecoveryFile(sync, records));
     char target[64] = {};
     ASSERT_GT(readlink("project.bmkcat", target, sizeof target - 1), 0);
@@ -210,15 +210,15 @@ TEST(ProjectFileSync, AFileWhoseRecordsDoNotLineUpIsNeverReplaced) {
     TempWorkingFolder folder;
     const std::string lineTakenOut = "A/x\nold\n1\n\n\n\nA/y\n\n2\nnote y\n\n\n\n";
     WriteFile("project.bmkcat", lineTakenOut);
-    AssetRecordMap records;
+    AnnotationStore records;
     ProjectFileSync sync("project.bmkcat");
     {
         LogCapture log;
         EXPECT_FALSE(sync.Load(records));
         EXPECT_EQ(log.Texts(wxLOG_Warning).size(), 1u);
     }
-    EXPECT_TRUE(records.empty());
-    sync.Edit(records, "A/typed").rating = 3;
+    EXPECT_EQ(records.size(), 0u);
+    records.SetRating("A/typed", 3);
     EXPECT_TRUE(SavesGoToARecoveryFile(sync, records));
     EXPECT_EQ(ReadFile("project.bmkcat"), lineTakenOut);
 }
@@ -252,12 +252,12 @@ TEST(ProjectFileSync, ASaveRemembersTheFileItWroteNotTheOneThatFollowedIt) {
 // record of its own, noting in it the shared record's notes as it loaded
 // them, and sets the shared record's notes to its own name.
 bool SaveOneSession(const char* process, int session) {
-    AssetRecordMap records;
+    AnnotationStore records;
     ProjectFileSync sync("project.bmkcat");
     if (!sync.Load(records)) return false;
     const wxString seen = records["Shared/x"].notes;
-    sync.Edit(records, wxString::Format("%s/session-%03d", process, session)).notes = seen;
-    sync.Edit(records, "Shared/x").notes = wxString::Format("%s %d", process, session);
+    records.SetNotes(wxString::Format("%s/session-%03d", process, session), seen);
+    records.SetNotes("Shared/x", wxString::Format("%s %d", process, session));
     return sync.Save(records).saved;
 }
 

@@ -1,0 +1,56 @@
+#include "store/annotation_store.h"
+
+AnnotationStore assetRecords;
+
+namespace {
+void CopyAnnotation(const AssetRecord& from, AssetRecord& to) {
+    to.rating = from.rating;
+    to.tagsText = from.tagsText;
+    to.tags = from.tags;
+    to.notes = from.notes;
+}
+}  // namespace
+
+ExtensionMap& AnnotationStore::ExtensionsOf(const_iterator entry) {
+    // Erasing the empty range turns the iterator into a mutable one.
+    return m_records.erase(entry, entry)->second.extensions;
+}
+
+AssetRecord& AnnotationStore::Editable(const wxString& key) {
+    AssetRecord& record = m_records[key];
+    if (m_bases.count(key) == 0) CopyAnnotation(record, m_bases[key]);
+    return record;
+}
+
+void AnnotationStore::SetRating(const wxString& key, int rating) {
+    Editable(key).rating = rating;
+}
+
+void AnnotationStore::SetTagsText(const wxString& key, const wxString& text) {
+    ::SetTagsText(Editable(key), text);
+}
+
+void AnnotationStore::SetNotes(const wxString& key, const wxString& notes) {
+    Editable(key).notes = notes;
+}
+
+void AnnotationStore::SetAnnotation(const wxString& key, const AssetRecord& from) {
+    CopyAnnotation(from, Editable(key));
+}
+
+const AssetRecord* AnnotationStore::EditBase(const wxString& key) const {
+    const auto found = m_bases.find(key);
+    return found == m_bases.end() ? nullptr : &found->second;
+}
+
+bool AnnotationStore::TakeFromFile(const wxString& key, const AssetRecord& fileVersion) {
+    AssetRecord& record = m_records[key];
+    m_bases.erase(key);
+    if (SameAnnotation(record, fileVersion)) return false;
+    CopyAnnotation(fileVersion, record);
+    return true;
+}
+
+void AnnotationStore::RebaseEditsOnEmpty() {
+    for (auto& [key, base] : m_bases) base = AssetRecord();
+}
