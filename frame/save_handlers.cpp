@@ -24,6 +24,10 @@ bool OrganizerFrame::SaveProject() {
 void OrganizerFrame::OnLoad(wxCommandEvent&) {
     std::vector<wxString> changed;
     m_projectFile.Load(assetRecords, &changed);
+    // An edit the journal still holds must not come back over what was loaded.
+    for (const wxString& key : changed) {
+        if (m_journal.Holds(key)) m_journal.Record(key, assetRecords[key]);
+    }
     ShowChangedRecords(changed);
 }
 

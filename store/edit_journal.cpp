@@ -69,6 +69,7 @@ EditJournal::~EditJournal() {
 }
 
 void EditJournal::Record(const wxString& key, const AssetRecord& record) {
+    m_held.insert(key);
     TextWriter writer;
     AppendProjectFileRecord(writer, key, record);
     {
@@ -81,6 +82,7 @@ void EditJournal::Record(const wxString& key, const AssetRecord& record) {
 }
 
 void EditJournal::Clear() {
+    m_held.clear();
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (!m_writer.joinable()) return;  // nothing was ever recorded

@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,6 +35,8 @@ class EditJournal {
     // Forgets every record recorded so far: a full save has just put them
     // into the project file, or the user chose to close without saving.
     void Clear();
+    // Whether a record of `key` was recorded since the last Clear.
+    bool Holds(const wxString& key) const { return m_held.count(key) != 0; }
     // Waits until everything recorded so far is on disk; false when it could
     // not be written.
     bool Flush();
@@ -57,6 +60,7 @@ class EditJournal {
 
     const std::string m_prefix;  // the journal's name up to its random part
     std::string m_name;
+    std::set<wxString> m_held;  // the window's thread's own
     int m_fd = -1;
     bool m_failureReported = false;
     bool m_holdsUnsaved = false;  // the file holds records the project file may lack

@@ -132,6 +132,15 @@ TEST_F(AnnotationTest, LoadShowsTheLoadedRecordsAtOnceAndEditsStartFromThem) {
     EXPECT_EQ(RowTexts(1), (std::vector<std::string>{"A", "crate", "obj", "*****", "loaded",
                                                      "from disk", "A/crate"}));
     EXPECT_EQ(RowTexts(0)[kTagsColumn], "loaded too");  // a row not selected, too
+    // A kill now must not bring the old text back over what was loaded.
+    const std::string loaded = "A/crate\nloaded\n5\nfrom disk\n\n\n\n";
+    EXPECT_TRUE(PumpUntil([&loaded] {
+        const std::vector<std::string> journals = NamesStartingWith("project.bmkcat.journal-");
+        if (journals.size() != 1) return false;
+        const std::string text = ReadFile(journals[0]);
+        return text.size() >= loaded.size() &&
+               text.compare(text.size() - loaded.size(), loaded.size(), loaded) == 0;
+    })) << "the journal does not end with the loaded record";
     // The next keystroke goes onto what was loaded, not onto the old text.
     Probe().Notes()->SetInsertionPointEnd();
     TypeOn("!");
