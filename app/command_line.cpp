@@ -11,6 +11,7 @@ const char kUsageText[] =
     "FOLDER becomes the working folder, where project.bmkcat and config.cfg live;\n"
     "without it, the current folder is used.\n"
     "\n"
+    "  --profile    print the stopwatch's report of every scan to the terminal\n"
     "  --help       show this text and exit\n"
     "  --version    show the version and exit\n";
 const char kVersionText[] = "Brindlemark " BRINDLEMARK_VERSION "\n";
@@ -34,6 +35,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         } else if (!optionsEnded && argument == "--version") {
             line.action = CommandLine::Action::kShowVersion;
             return line;
+        } else if (!optionsEnded && argument == "--profile") {
+            line.profile = true;
         } else if (!optionsEnded && argument == kAskOption) {
             line.askForFolder = true;
         } else if (!optionsEnded && argument.size() > 1 && argument[0] == '-') {

@@ -9,6 +9,7 @@ struct CommandLine {
     Action action = Action::kRun;
     std::string folder;         // the collection's working folder; empty: the current one
     bool askForFolder = false;  // started from the menu: ask when no folder was given
+    bool profile = false;       // the stopwatch's reports go to the terminal
     std::string message;        // why the command line was refused
 };
 

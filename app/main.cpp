@@ -30,5 +30,6 @@ int main(int argc, char** argv) {
         return 2;
     }
     MyApplication::AskForFolderAtStart(line.askForFolder && line.folder.empty());
+    MyApplication::ShowDebugLog(line.profile);
     return wxEntry(argc, argv);
 }

@@ -8,22 +8,19 @@
 #include <wx/log.h>
 
 #include "app/command_line.h"
-#include "app/guarded_log.h"
 #include "frame/organizer_frame.h"
 
 bool MyApplication::s_askForFolder = false;
+bool MyApplication::s_showDebugLog = false;
 
 bool MyApplication::OnInit() {
     wxInitAllImageHandlers();
-    delete wxLog::SetActiveTarget(new GuardedLogGui());
+    if (!s_showDebugLog) wxLog::SetLogLevel(wxLOG_Info);
     if (s_askForFolder && !ChooseFolder()) {
         m_quitAtOnce = true;
         return true;
     }
     OrganizerFrame* frame = new OrganizerFrame();
-    // GTK warns here about children allocated a height of -1: the splitters'
-    // panes are sized before their sashes are set at the first idle event.
-    // The layout that follows gives every control its size.
     frame->Show(true);
     return true;
 }

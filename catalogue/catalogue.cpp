@@ -4,8 +4,6 @@
 #include "store/spelling_pool.h"
 
 IdToPath idtopath;
-long selectedAssetId = -1;
-wxString selectedAssetPath;
 
 wxString IdToPath::Path(long id) const {
     if (!Contains(id)) return wxString();
@@ -18,9 +16,4 @@ wxString IdToPath::Path(long id) const {
         path += SpellingText(asset.ext);
     }
     return path;
-}
-
-void ClearSelection() {
-    selectedAssetPath.clear();
-    selectedAssetId = -1;
 }

@@ -41,9 +41,3 @@ class IdToPath {
     std::vector<Asset> m_assets;
 };
 extern IdToPath idtopath;
-
-// The asset being edited: its row's id (-1 when none) and its assetPath ("" when none).
-extern long selectedAssetId;
-extern wxString selectedAssetPath;
-
-void ClearSelection();

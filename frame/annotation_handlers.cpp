@@ -2,6 +2,7 @@
 
 #include "catalogue/catalogue.h"
 #include "frame/organizer_frame.h"
+#include "frame/selection.h"
 #include "store/annotation_store.h"
 
 void OrganizerFrame::OnRatingChanged(wxCommandEvent&) {

@@ -40,9 +40,8 @@ void OrganizerFrame::ShowRowMenu(long row, const wxPoint& position) {
     wxMenu menu(0L);
     menu.SetClientData(reinterpret_cast<void*>(static_cast<intptr_t>(assetId)));
     menu.Append(wxID_ANY, "Copy full path to clipboard", wxEmptyString, wxITEM_NORMAL);
-    menu.Connect(wxID_ANY, wxID_ANY, wxEVT_COMMAND_MENU_SELECTED,
-                 wxCommandEventHandler(OrganizerFrame::OnAssetPopupClick), nullptr, this);
-    NestedLoopGuard guard;
+    menu.Bind(wxEVT_MENU, &OrganizerFrame::OnAssetPopupClick, this);
+    NestedLoopGuard guard;  // a popup menu's loop is no modal dialog
     PopupMenu(&menu, position);
 }
 
@@ -69,7 +68,7 @@ void OrganizerFrame::OnAssetBeginDrag(wxListEvent& event) {
     data.AddFile(wxFileName(path).GetAbsolutePath());
     wxDropSource source(m_assetList);
     source.SetData(data);
-    NestedLoopGuard guard;
+    NestedLoopGuard guard;  // nor is a drag's
     source.DoDragDrop(wxDrag_CopyOnly);
 }
 

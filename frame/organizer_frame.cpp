@@ -12,18 +12,10 @@
 #include "store/project_file.h"
 #include "store/settings.h"
 
-// clang-format off
-wxBEGIN_EVENT_TABLE(OrganizerFrame, OrganizerFrameGui)
-    EVT_TIMER(wxID_ANY, OrganizerFrame::OnTimer)
-    EVT_ACTIVATE(OrganizerFrame::OnActivate)
-    EVT_IDLE(OrganizerFrame::OnIdle)
-wxEND_EVENT_TABLE()
-
 namespace {
 constexpr int kFilterDelayMs = 1000;
 constexpr int kFirstRefreshDelayMs = 100;
 }  // namespace
-// clang-format on
 
 OrganizerFrame::OrganizerFrame()
     : OrganizerFrameGui(nullptr, wxID_ANY, "Brindlemark", wxDefaultPosition, wxSize(636, 671),
@@ -37,7 +29,12 @@ OrganizerFrame::OrganizerFrame()
     for (int column = 0; column < kColumnCount; ++column) {
         m_assetList->InsertColumn(column, kColumnHeaders[column], wxLIST_FORMAT_LEFT, -1);
     }
+    Bind(wxEVT_TIMER, &OrganizerFrame::OnTimer, this);
+    Bind(wxEVT_ACTIVATE, &OrganizerFrame::OnActivate, this);
+    Bind(wxEVT_IDLE, &OrganizerFrame::OnIdle, this);
     m_assetList->Bind(wxEVT_KEY_DOWN, &OrganizerFrame::OnAssetListKeyDown, this);
+    // A timer must not run out into a scan while any dialog is open.
+    TreatModalDialogsAsNestedLoops();
     // The control may ask while a scan changes the rows; it never sees a row that is gone.
     m_assetList->SetCellSource([this](long row, long column) {
         return static_cast<size_t>(row) < m_rows.Count() ? m_rows.CellText(row, column)
@@ -77,8 +74,7 @@ void OrganizerFrame::CreatePreviewControls(const wxString& mediaBackendName) {
     m_fullPanel->GetSizer()->Add(m_fullBitmap, 0, 0, 0);
     m_thumbPanel->GetSizer()->Add(m_thumbBitmap, 0, 0, 0);
     if (m_mediaCtrl != nullptr) {
-        m_mediaCtrl->Connect(wxEVT_MEDIA_LOADED, wxMediaEventHandler(OrganizerFrame::OnMediaLoaded),
-                             nullptr, this);
+        m_mediaCtrl->Bind(wxEVT_MEDIA_LOADED, &OrganizerFrame::OnMediaLoaded, this);
     }
 }
 
@@ -175,12 +171,7 @@ void OrganizerFrame::OnConfigurePriorities(wxCommandEvent&) {
     m_prioritiesDlg->m_previewPrioritiesText->SetValue(text);
     JoinTokens(copyPriorities, text, " ");
     m_prioritiesDlg->m_copyPrioritiesText->SetValue(text);
-    int answer;
-    {
-        NestedLoopGuard guard;
-        answer = m_prioritiesDlg->ShowModal();
-    }
-    if (answer != wxID_OK) return;
+    if (m_prioritiesDlg->ShowModal() != wxID_OK) return;
     SplitTokens(m_prioritiesDlg->m_previewPrioritiesText->GetValue(), kTokenSeparators,
                 previewPriorities);
     SplitTokens(m_prioritiesDlg->m_copyPrioritiesText->GetValue(), kTokenSeparators,

@@ -120,5 +120,4 @@ class OrganizerFrame : public OrganizerFrameGui {
     bool m_previewIsSound = false;
 
     friend class FrameProbe;  // tests look inside
-    wxDECLARE_EVENT_TABLE();
 };

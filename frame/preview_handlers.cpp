@@ -5,6 +5,7 @@
 #include "catalogue/file_choice.h"
 #include "catalogue/thumbnail_fit.h"
 #include "frame/organizer_frame.h"
+#include "frame/selection.h"
 #include "store/annotation_store.h"
 #include "store/settings.h"
 

@@ -2,7 +2,6 @@
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 
-#include "frame/nested_loop_guard.h"
 #include "frame/organizer_frame.h"
 #include "store/annotation_store.h"
 #include "store/project_file.h"
@@ -89,7 +88,6 @@ int OrganizerFrame::AskAfterFailedSave() {
         "lost.");
     question.SetYesNoCancelLabels("&Retry", "&Save to Another File...", "&Cancel");
     question.SetHelpLabel("&Close Without Saving");
-    NestedLoopGuard guard;
     return question.ShowModal();
 }
 
@@ -97,7 +95,6 @@ bool OrganizerFrame::SaveToChosenFile() {
     wxFileDialog chooser(this, "Save the annotations to another file", wxEmptyString,
                          kProjectFileName, "Brindlemark projects (*.bmkcat)|*.bmkcat|All files|*",
                          wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    NestedLoopGuard guard;
     return chooser.ShowModal() == wxID_OK &&
            SaveProjectFile(chooser.GetPath(), assetRecords.Records());
 }

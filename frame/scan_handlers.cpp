@@ -7,6 +7,7 @@
 #include "frame/keyboard_focus.h"
 #include "frame/nested_loop_guard.h"
 #include "frame/organizer_frame.h"
+#include "frame/selection.h"
 #include "store/annotation_store.h"
 
 void OrganizerFrame::OnRefreshAssets(wxCommandEvent&) {
@@ -40,7 +41,7 @@ void OrganizerFrame::ReselectAfterScan(AnnotationStore::const_iterator selected)
 }
 
 void OrganizerFrame::ScanWithProgress() {
-    // The progress dialog's updates run the event loop.
+    // The progress dialog's updates run the event loop, and it is no modal dialog.
     NestedLoopGuard guard;
     wxProgressDialog progress("Loading assets", "...", 100, this,
                               wxPD_ELAPSED_TIME | wxPD_ESTIMATED_TIME);

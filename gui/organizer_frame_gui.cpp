@@ -33,8 +33,6 @@ OrganizerFrameGui::OrganizerFrameGui(wxWindow* parent, wxWindowID id, const wxSt
                                           wxSP_3D | wxSP_LIVE_UPDATE | wxSP_NO_XP_THEME);
     m_mainSplitter->SetSashGravity(0.5);
     m_mainSplitter->SetMinimumPaneSize(1);
-    m_mainSplitter->Connect(wxEVT_IDLE, wxIdleEventHandler(OrganizerFrameGui::OnMainSplitterIdle),
-                            nullptr, this);
     BuildListPane();
     BuildDetailPane();
     m_mainSplitter->SplitHorizontally(m_listPane, m_detailPane, kMainSash);
@@ -45,9 +43,17 @@ OrganizerFrameGui::OrganizerFrameGui(wxWindow* parent, wxWindowID id, const wxSt
 
     SetSizer(frameSizer);
     Layout();
+    // The splitters were split before they had a size; once they have one,
+    // their panes get sizes from the sashes, so that the first allocation on
+    // screen gives no pane a negative height. The sashes are placed again
+    // once the window is shown.
+    m_mainSplitter->SetSashPosition(kMainSash);
+    m_detailSplitter->SetSashPosition(kDetailSash);
+    m_previewSplitter->SetSashPosition(kPreviewSash);
 
     BuildMenus();
-    ConnectHandlers();
+    BindMenusAndClose();
+    WireControls(true);
 }
 
 void OrganizerFrameGui::BuildListPane() {
@@ -94,8 +100,6 @@ void OrganizerFrameGui::BuildDetailPane() {
                                             wxDefaultSize, wxSP_3D | wxSP_NO_XP_THEME);
     m_detailSplitter->SetSashGravity(0.5);
     m_detailSplitter->SetMinimumPaneSize(1);
-    m_detailSplitter->Connect(
-        wxEVT_IDLE, wxIdleEventHandler(OrganizerFrameGui::OnDetailSplitterIdle), nullptr, this);
     BuildPreviewPane();
     BuildAnnotationPane();
     m_detailSplitter->SplitHorizontally(m_previewPane, m_annotationPane, kDetailSash);
@@ -122,8 +126,6 @@ void OrganizerFrameGui::BuildPreviewPane() {
 
     m_previewSplitter = new wxSplitterWindow(m_previewPane, wxID_ANY, wxDefaultPosition,
                                              wxDefaultSize, wxSP_3D | wxSP_NO_XP_THEME);
-    m_previewSplitter->Connect(
-        wxEVT_IDLE, wxIdleEventHandler(OrganizerFrameGui::OnPreviewSplitterIdle), nullptr, this);
 
     m_thumbPane =
         new wxPanel(m_previewSplitter, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
@@ -232,124 +234,67 @@ void OrganizerFrameGui::BuildMenus() {
     SetMenuBar(m_menubar);
 }
 
-void OrganizerFrameGui::ConnectHandlers() {
-    Connect(wxEVT_CLOSE_WINDOW, wxCloseEventHandler(OrganizerFrameGui::OnClose));
-    m_filterText->Connect(wxEVT_COMMAND_TEXT_UPDATED,
-                          wxCommandEventHandler(OrganizerFrameGui::OnFilterChanged), nullptr, this);
-    m_filterButton->Connect(wxEVT_COMMAND_BUTTON_CLICKED,
-                            wxCommandEventHandler(OrganizerFrameGui::OnFilterButton), nullptr,
-                            this);
-    m_assetList->Connect(wxEVT_COMMAND_LIST_BEGIN_DRAG,
-                         wxListEventHandler(OrganizerFrameGui::OnAssetBeginDrag), nullptr, this);
-    m_assetList->Connect(wxEVT_COMMAND_LIST_COL_CLICK,
-                         wxListEventHandler(OrganizerFrameGui::OnAssetColumnClick), nullptr, this);
-    m_assetList->Connect(wxEVT_COMMAND_LIST_ITEM_DESELECTED,
-                         wxListEventHandler(OrganizerFrameGui::OnAssetDeselected), nullptr, this);
-    m_assetList->Connect(wxEVT_COMMAND_LIST_ITEM_RIGHT_CLICK,
-                         wxListEventHandler(OrganizerFrameGui::OnAssetRightClick), nullptr, this);
-    m_assetList->Connect(wxEVT_COMMAND_LIST_ITEM_SELECTED,
-                         wxListEventHandler(OrganizerFrameGui::OnAssetSelected), nullptr, this);
-    m_playButton->Connect(wxEVT_COMMAND_BUTTON_CLICKED,
-                          wxCommandEventHandler(OrganizerFrameGui::OnPlay), nullptr, this);
-    m_stopButton->Connect(wxEVT_COMMAND_BUTTON_CLICKED,
-                          wxCommandEventHandler(OrganizerFrameGui::OnStop), nullptr, this);
-    m_ratingRadio->Connect(wxEVT_COMMAND_RADIOBOX_SELECTED,
-                           wxCommandEventHandler(OrganizerFrameGui::OnRatingChanged), nullptr,
-                           this);
-    m_tagsText->Connect(wxEVT_COMMAND_TEXT_UPDATED,
-                        wxCommandEventHandler(OrganizerFrameGui::OnTagsChanged), nullptr, this);
-    m_notesText->Connect(wxEVT_COMMAND_TEXT_UPDATED,
-                         wxCommandEventHandler(OrganizerFrameGui::OnNotesChanged), nullptr, this);
-    Connect(m_forceSaveItem->GetId(), wxEVT_COMMAND_MENU_SELECTED,
-            wxCommandEventHandler(OrganizerFrameGui::OnForceSave));
-    Connect(m_saveAsItem->GetId(), wxEVT_COMMAND_MENU_SELECTED,
-            wxCommandEventHandler(OrganizerFrameGui::OnSaveAs));
-    Connect(m_loadItem->GetId(), wxEVT_COMMAND_MENU_SELECTED,
-            wxCommandEventHandler(OrganizerFrameGui::OnLoad));
-    Connect(m_refreshItem->GetId(), wxEVT_COMMAND_MENU_SELECTED,
-            wxCommandEventHandler(OrganizerFrameGui::OnRefreshAssets));
-    Connect(m_exportNowItem->GetId(), wxEVT_COMMAND_MENU_SELECTED,
-            wxCommandEventHandler(OrganizerFrameGui::OnExportNow));
-    Connect(m_exportConfigureItem->GetId(), wxEVT_COMMAND_MENU_SELECTED,
-            wxCommandEventHandler(OrganizerFrameGui::OnExportConfigure));
-    Connect(m_configurePrioritiesItem->GetId(), wxEVT_COMMAND_MENU_SELECTED,
-            wxCommandEventHandler(OrganizerFrameGui::OnConfigurePriorities));
-    Connect(m_helpWikiItem->GetId(), wxEVT_COMMAND_MENU_SELECTED,
-            wxCommandEventHandler(OrganizerFrameGui::OnHelpWiki));
-    Connect(m_visitSiteItem->GetId(), wxEVT_COMMAND_MENU_SELECTED,
-            wxCommandEventHandler(OrganizerFrameGui::OnVisitSite));
+void OrganizerFrameGui::BindMenusAndClose() {
+    Bind(wxEVT_CLOSE_WINDOW, &OrganizerFrameGui::OnClose, this);
+    const std::pair<wxMenuItem*, void (OrganizerFrameGui::*)(wxCommandEvent&)> menus[] = {
+        {m_forceSaveItem, &OrganizerFrameGui::OnForceSave},
+        {m_saveAsItem, &OrganizerFrameGui::OnSaveAs},
+        {m_loadItem, &OrganizerFrameGui::OnLoad},
+        {m_refreshItem, &OrganizerFrameGui::OnRefreshAssets},
+        {m_exportNowItem, &OrganizerFrameGui::OnExportNow},
+        {m_exportConfigureItem, &OrganizerFrameGui::OnExportConfigure},
+        {m_configurePrioritiesItem, &OrganizerFrameGui::OnConfigurePriorities},
+        {m_helpWikiItem, &OrganizerFrameGui::OnHelpWiki},
+        {m_visitSiteItem, &OrganizerFrameGui::OnVisitSite}};
+    for (const auto& [item, handler] : menus) Bind(wxEVT_MENU, handler, this, item->GetId());
+}
+
+void OrganizerFrameGui::WireControls(bool bind) {
+    // The controls outlive this part of the window while it is destroyed, so
+    // the destructor unbinds what they would otherwise still send here.
+    const auto wire = [this, bind](wxEvtHandler* control, const auto& type, auto handler) {
+        if (bind) {
+            control->Bind(type, handler, this);
+        } else {
+            control->Unbind(type, handler, this);
+        }
+    };
+    wire(m_filterText, wxEVT_TEXT, &OrganizerFrameGui::OnFilterChanged);
+    wire(m_filterButton, wxEVT_BUTTON, &OrganizerFrameGui::OnFilterButton);
+    wire(m_assetList, wxEVT_LIST_BEGIN_DRAG, &OrganizerFrameGui::OnAssetBeginDrag);
+    wire(m_assetList, wxEVT_LIST_COL_CLICK, &OrganizerFrameGui::OnAssetColumnClick);
+    wire(m_assetList, wxEVT_LIST_ITEM_DESELECTED, &OrganizerFrameGui::OnAssetDeselected);
+    wire(m_assetList, wxEVT_LIST_ITEM_RIGHT_CLICK, &OrganizerFrameGui::OnAssetRightClick);
+    wire(m_assetList, wxEVT_LIST_ITEM_SELECTED, &OrganizerFrameGui::OnAssetSelected);
+    wire(m_playButton, wxEVT_BUTTON, &OrganizerFrameGui::OnPlay);
+    wire(m_stopButton, wxEVT_BUTTON, &OrganizerFrameGui::OnStop);
+    wire(m_ratingRadio, wxEVT_RADIOBOX, &OrganizerFrameGui::OnRatingChanged);
+    wire(m_tagsText, wxEVT_TEXT, &OrganizerFrameGui::OnTagsChanged);
+    wire(m_notesText, wxEVT_TEXT, &OrganizerFrameGui::OnNotesChanged);
+    // Each splitter's sash is placed once it is on screen; the handler then unbinds itself.
+    wire(m_mainSplitter, wxEVT_IDLE, &OrganizerFrameGui::OnMainSplitterIdle);
+    wire(m_detailSplitter, wxEVT_IDLE, &OrganizerFrameGui::OnDetailSplitterIdle);
+    wire(m_previewSplitter, wxEVT_IDLE, &OrganizerFrameGui::OnPreviewSplitterIdle);
 }
 
 OrganizerFrameGui::~OrganizerFrameGui() {
-    Disconnect(wxEVT_CLOSE_WINDOW, wxCloseEventHandler(OrganizerFrameGui::OnClose));
-    m_filterText->Disconnect(wxEVT_COMMAND_TEXT_UPDATED,
-                             wxCommandEventHandler(OrganizerFrameGui::OnFilterChanged), nullptr,
-                             this);
-    m_filterButton->Disconnect(wxEVT_COMMAND_BUTTON_CLICKED,
-                               wxCommandEventHandler(OrganizerFrameGui::OnFilterButton), nullptr,
-                               this);
-    m_assetList->Disconnect(wxEVT_COMMAND_LIST_BEGIN_DRAG,
-                            wxListEventHandler(OrganizerFrameGui::OnAssetBeginDrag), nullptr, this);
-    m_assetList->Disconnect(wxEVT_COMMAND_LIST_COL_CLICK,
-                            wxListEventHandler(OrganizerFrameGui::OnAssetColumnClick), nullptr,
-                            this);
-    m_assetList->Disconnect(wxEVT_COMMAND_LIST_ITEM_DESELECTED,
-                            wxListEventHandler(OrganizerFrameGui::OnAssetDeselected), nullptr,
-                            this);
-    m_assetList->Disconnect(wxEVT_COMMAND_LIST_ITEM_RIGHT_CLICK,
-                            wxListEventHandler(OrganizerFrameGui::OnAssetRightClick), nullptr,
-                            this);
-    m_assetList->Disconnect(wxEVT_COMMAND_LIST_ITEM_SELECTED,
-                            wxListEventHandler(OrganizerFrameGui::OnAssetSelected), nullptr, this);
-    m_playButton->Disconnect(wxEVT_COMMAND_BUTTON_CLICKED,
-                             wxCommandEventHandler(OrganizerFrameGui::OnPlay), nullptr, this);
-    m_stopButton->Disconnect(wxEVT_COMMAND_BUTTON_CLICKED,
-                             wxCommandEventHandler(OrganizerFrameGui::OnStop), nullptr, this);
-    m_ratingRadio->Disconnect(wxEVT_COMMAND_RADIOBOX_SELECTED,
-                              wxCommandEventHandler(OrganizerFrameGui::OnRatingChanged), nullptr,
-                              this);
-    m_tagsText->Disconnect(wxEVT_COMMAND_TEXT_UPDATED,
-                           wxCommandEventHandler(OrganizerFrameGui::OnTagsChanged), nullptr, this);
-    m_notesText->Disconnect(wxEVT_COMMAND_TEXT_UPDATED,
-                            wxCommandEventHandler(OrganizerFrameGui::OnNotesChanged), nullptr,
-                            this);
-    Disconnect(wxID_ANY, wxEVT_COMMAND_MENU_SELECTED,
-               wxCommandEventHandler(OrganizerFrameGui::OnForceSave));
-    Disconnect(wxID_ANY, wxEVT_COMMAND_MENU_SELECTED,
-               wxCommandEventHandler(OrganizerFrameGui::OnSaveAs));
-    Disconnect(wxID_ANY, wxEVT_COMMAND_MENU_SELECTED,
-               wxCommandEventHandler(OrganizerFrameGui::OnLoad));
-    Disconnect(wxID_ANY, wxEVT_COMMAND_MENU_SELECTED,
-               wxCommandEventHandler(OrganizerFrameGui::OnRefreshAssets));
-    Disconnect(wxID_ANY, wxEVT_COMMAND_MENU_SELECTED,
-               wxCommandEventHandler(OrganizerFrameGui::OnExportNow));
-    Disconnect(wxID_ANY, wxEVT_COMMAND_MENU_SELECTED,
-               wxCommandEventHandler(OrganizerFrameGui::OnExportConfigure));
-    Disconnect(wxID_ANY, wxEVT_COMMAND_MENU_SELECTED,
-               wxCommandEventHandler(OrganizerFrameGui::OnConfigurePriorities));
-    Disconnect(wxID_ANY, wxEVT_COMMAND_MENU_SELECTED,
-               wxCommandEventHandler(OrganizerFrameGui::OnHelpWiki));
-    Disconnect(wxID_ANY, wxEVT_COMMAND_MENU_SELECTED,
-               wxCommandEventHandler(OrganizerFrameGui::OnVisitSite));
+    WireControls(false);
 }
 
 void OrganizerFrameGui::OnMainSplitterIdle(wxIdleEvent&) {
     if (!m_mainSplitter->IsShownOnScreen()) return;
     m_mainSplitter->SetSashPosition(kMainSash);
-    m_mainSplitter->Disconnect(
-        wxEVT_IDLE, wxIdleEventHandler(OrganizerFrameGui::OnMainSplitterIdle), nullptr, this);
+    m_mainSplitter->Unbind(wxEVT_IDLE, &OrganizerFrameGui::OnMainSplitterIdle, this);
 }
 
 void OrganizerFrameGui::OnDetailSplitterIdle(wxIdleEvent&) {
     if (!m_detailSplitter->IsShownOnScreen()) return;
     m_detailSplitter->SetSashPosition(kDetailSash);
-    m_detailSplitter->Disconnect(
-        wxEVT_IDLE, wxIdleEventHandler(OrganizerFrameGui::OnDetailSplitterIdle), nullptr, this);
+    m_detailSplitter->Unbind(wxEVT_IDLE, &OrganizerFrameGui::OnDetailSplitterIdle, this);
 }
 
 void OrganizerFrameGui::OnPreviewSplitterIdle(wxIdleEvent&) {
     if (!m_previewSplitter->IsShownOnScreen()) return;
     m_previewSplitter->SetSashPosition(kPreviewSash);
-    m_previewSplitter->Disconnect(
-        wxEVT_IDLE, wxIdleEventHandler(OrganizerFrameGui::OnPreviewSplitterIdle), nullptr, this);
+    m_previewSplitter->Unbind(wxEVT_IDLE, &OrganizerFrameGui::OnPreviewSplitterIdle, this);
 }

@@ -22,7 +22,7 @@ constexpr int kMainSash = 125;
 constexpr int kDetailSash = 257;
 constexpr int kPreviewSash = 200;
 
-// The main window's layout: builds the window tree and the menus and connects
+// The main window's layout: builds the window tree and the menus and binds
 // every control and menu event to a virtual handler that only skips the event.
 // OrganizerFrame overrides the handlers it needs.
 class OrganizerFrameGui : public wxFrame {
@@ -98,7 +98,9 @@ class OrganizerFrameGui : public wxFrame {
     void BuildPreviewPane();
     void BuildAnnotationPane();
     void BuildMenus();
-    void ConnectHandlers();
+    void BindMenusAndClose();
+    // Binds, or unbinds, every control's events to the handlers below.
+    void WireControls(bool bind);
 
     // Splitters get their sash positions once more on their first idle event
     // on screen: only then has the frame reached its real size.

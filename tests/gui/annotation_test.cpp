@@ -5,6 +5,7 @@
 
 #include "catalogue/catalogue.h"
 #include "catalogue/list_columns.h"
+#include "frame/selection.h"
 #include "store/asset_record.h"
 #include "support/frame_fixture.h"
 

@@ -32,12 +32,27 @@ done
 # A folder given: the program works in it, whatever folder it was started from.
 mkdir -p "$work/collection/assets/A"
 : >"$work/collection/assets/A/crate.obj"
-(cd / && exec "$program" "$work/collection") &
-pid=$!
-[ -n "$(window_of $pid Brindlemark)" ] || fail "no main window"
-[ "$(readlink /proc/$pid/cwd)" = "$work/collection" ] || fail "working folder $(readlink /proc/$pid/cwd)"
-kill $pid
-wait $pid 2>/dev/null
+# Its first scan runs once the window is active; the stopwatch reports it to
+# the terminal only when asked for.
+for option in "" --profile; do
+    (cd / && exec "$program" $option "$work/collection" 2>"$work/stderr") &
+    pid=$!
+    window="$(window_of $pid Brindlemark)"
+    [ -n "$window" ] || fail "no main window"
+    [ "$(readlink /proc/$pid/cwd)" = "$work/collection" ] || fail "working folder $(readlink /proc/$pid/cwd)"
+    xdotool windowfocus --sync "$window"
+    sleep 1.5
+    kill $pid
+    wait $pid 2>/dev/null
+    # A user who starts it from a shell sees no toolkit complaints either.
+    grep -q "Gtk-CRITICAL\|Gtk-WARNING" "$work/stderr" && fail "GTK complained: $(grep Gtk- "$work/stderr" | head -2)"
+    reports=$(grep -c PROFILING "$work/stderr")
+    if [ -z "$option" ]; then
+        [ "$reports" -eq 0 ] || fail "the stopwatch's report without --profile"
+    else
+        [ "$reports" -gt 0 ] || fail "no stopwatch report with --profile"
+    fi
+done
 
 # From the menu without a folder: it asks for one; Cancel quits, nothing else starts.
 (cd "$work" && exec "$program" --ask-for-folder) &

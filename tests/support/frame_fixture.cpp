@@ -1,4 +1,5 @@
 #include "support/frame_fixture.h"
+#include "frame/selection.h"
 
 #include <cstdio>
 

@@ -21,6 +21,7 @@ struct CommandLineCase {
     Action action;
     std::string folder;
     bool askForFolder;
+    bool profile = false;
 };
 
 TEST(CommandLineTest, Arguments) {
@@ -33,6 +34,8 @@ TEST(CommandLineTest, Arguments) {
         {{"--ask-for-folder"}, Action::kRun, "", true},
         {{"--ask-for-folder", "/from/file/manager"}, Action::kRun, "/from/file/manager", true},
         {{"--", "--odd name"}, Action::kRun, "--odd name", false},
+        {{"--profile", "/some/folder"}, Action::kRun, "/some/folder", false, true},
+        {{"--", "--profile"}, Action::kRun, "--profile", false},
         {{"--verbose"}, Action::kFail, "", false},
         {{"one", "two"}, Action::kFail, "one", false},
     };
@@ -44,6 +47,7 @@ TEST(CommandLineTest, Arguments) {
         EXPECT_EQ(line.action, c.action) << trace;
         EXPECT_EQ(line.folder, c.folder) << trace;
         EXPECT_EQ(line.askForFolder, c.askForFolder) << trace;
+        EXPECT_EQ(line.profile, c.profile) << trace;
         EXPECT_EQ(line.message.empty(), c.action != Action::kFail) << trace;
     }
 }

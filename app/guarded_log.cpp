@@ -1,8 +1,0 @@
-#include "app/guarded_log.h"
-
-#include "frame/nested_loop_guard.h"
-
-void GuardedLogGui::Flush() {
-    NestedLoopGuard guard;
-    wxLogGui::Flush();
-}
