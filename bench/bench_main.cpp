@@ -206,13 +206,13 @@ void MeasureTyping(Table& table, wxFrame* frame, const FrameProbe& probe, long r
     std::vector<double> keystrokes, toDisk;
     for (int run = 0; run < runs; ++run) {
         probe.Notes()->ChangeValue(wxString::Format("run %d:", run));
+        std::chrono::steady_clock::time_point last;
         for (int key = 0; key < 30; ++key) {
-            const auto start = std::chrono::steady_clock::now();
+            if (key > 0) PumpFor(33);
+            last = std::chrono::steady_clock::now();
             probe.Notes()->AppendText("x");  // raises the change handler, as a key does
-            keystrokes.push_back(Ms(start));
-            PumpFor(33);
+            keystrokes.push_back(Ms(last));
         }
-        const auto last = std::chrono::steady_clock::now();
         const std::string note = probe.Notes()->GetValue().utf8_string() + "\n";
         PumpUntil([&note] { return JournalText().find(note) != std::string::npos; }, 10000);
         toDisk.push_back(Ms(last));

@@ -44,11 +44,11 @@ const AssetRecord* AnnotationStore::EditBase(const wxString& key) const {
 }
 
 bool AnnotationStore::TakeFromFile(const wxString& key, const AssetRecord& fileVersion) {
-    AssetRecord& record = m_records[key];
+    const auto [entry, created] = m_records.try_emplace(key);
     m_bases.erase(key);
-    if (SameAnnotation(record, fileVersion)) return false;
-    CopyAnnotation(fileVersion, record);
-    return true;
+    if (SameAnnotation(entry->second, fileVersion)) return false;
+    CopyAnnotation(fileVersion, entry->second);
+    return !created;
 }
 
 void AnnotationStore::RebaseEditsOnEmpty() {

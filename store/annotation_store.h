@@ -44,7 +44,8 @@ class AnnotationStore {
     // edited it since; null otherwise.
     const AssetRecord* EditBase(const wxString& key) const;
     // The file's version of a record replaces this run's: no edit any more.
-    // True when the annotation changed.
+    // True when a record that was there before got another annotation (a
+    // record made here has no row yet, so nobody needs to hear of it).
     bool TakeFromFile(const wxString& key, const AssetRecord& fileVersion);
     // The file has just been read: records edited here that it lacks stay
     // edits, measured against the file's "nothing".

@@ -30,7 +30,8 @@ class ProjectFileSync {
     // reason logged, when the file exists and could not be read: then this run
     // never replaces it, and saves go to a recovery file beside it, until a
     // later load succeeds. A missing file loads nothing and is no error.
-    // `changed`, when given, receives the keys of the records the load changed.
+    // `changed`, when given, receives the keys of the records the load changed
+    // (not those it added).
     bool Load(AnnotationStore& store, std::vector<wxString>* changed = nullptr);
 
     // Writes the store's records to the file, atomically. When someone else wrote it
