@@ -2,15 +2,6 @@
 
 AnnotationStore assetRecords;
 
-namespace {
-void CopyAnnotation(const AssetRecord& from, AssetRecord& to) {
-    to.rating = from.rating;
-    to.tagsText = from.tagsText;
-    to.tags = from.tags;
-    to.notes = from.notes;
-}
-}  // namespace
-
 ExtensionMap& AnnotationStore::ExtensionsOf(const_iterator entry) {
     // Erasing the empty range turns the iterator into a mutable one.
     return m_records.erase(entry, entry)->second.extensions;

@@ -8,6 +8,13 @@ bool SameAnnotation(const AssetRecord& a, const AssetRecord& b) {
     return a.rating == b.rating && a.tagsText == b.tagsText && a.notes == b.notes;
 }
 
+void CopyAnnotation(const AssetRecord& from, AssetRecord& to) {
+    to.rating = from.rating;
+    to.tagsText = from.tagsText;
+    to.tags = from.tags;
+    to.notes = from.notes;
+}
+
 void SetTagsText(AssetRecord& record, const wxString& text) {
     wxString lower = text.Lower();
     for (wxUniCharRef c : lower) {

@@ -23,6 +23,8 @@ using AssetRecordMap = std::map<wxString, AssetRecord>;
 
 // True when the two records hold the same rating, tags text and notes.
 bool SameAnnotation(const AssetRecord& a, const AssetRecord& b);
+// Gives `to` the rating, tags and notes of `from`; its extensions stay.
+void CopyAnnotation(const AssetRecord& from, AssetRecord& to);
 
 // Stores `text` lower-cased as the record's tags text and rebuilds its tag set.
 // Line breaks become spaces, so a tags text always stays one line of the

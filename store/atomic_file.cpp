@@ -40,19 +40,6 @@ std::string FolderOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
-bool WriteAll(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = write(fd, bytes.data() + done, bytes.size() - done);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<size_t>(written);
-    }
-    return true;
-}
-
 // Temporary files are the target's name plus this and six random characters.
 // A writer holds a lock on its temporary file until the rename is done, so a
 // file of that name that nobody holds a lock on was left by a killed writer.
@@ -97,25 +84,10 @@ int CreateTemporaryFile(const std::string& target, std::string& tempName) {
 
 // Removes the temporary files of `target` that a killed writer left behind.
 void RemoveStaleTemporaryFiles(const std::string& target) {
-    const std::string folder = FolderOf(target);
-    const std::string prefix = BaseNameOf(target) + kTemporaryInfix;
-    DIR* dir = opendir(folder.c_str());
-    if (dir == nullptr) return;
-    while (const dirent* entry = readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name.size() != prefix.size() + kRandomLength || name.compare(0, prefix.size(), prefix))
-            continue;
-        const std::string path = folder + "/" + name;
-        const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-        if (fd < 0) continue;
-        struct stat info;
-        if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-            SameFile(fd, path)) {
-            unlink(path.c_str());
-        }
-        close(fd);
-    }
-    closedir(dir);
+    ForEachAbandonedFile(target + kTemporaryInfix,
+                         [](int fd, const std::string& path, const struct stat&) {
+                             if (SameFile(fd, path)) unlink(path.c_str());
+                         });
 }
 
 // A file that is replaced keeps its mode; a new one keeps the mode it was
@@ -127,6 +99,42 @@ bool TakeModeOfTarget(int fd, const std::string& target) {
 }
 
 }  // namespace
+
+bool WriteAll(int fd, const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = write(fd, bytes.data() + done, bytes.size() - done);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<size_t>(written);
+    }
+    return true;
+}
+
+void ForEachAbandonedFile(const std::string& prefix, const AbandonedFileVisitor& visit) {
+    const std::string folder = FolderOf(prefix);
+    const std::string namePrefix = BaseNameOf(prefix);
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr) return;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.size() != namePrefix.size() + kRandomLength ||
+            name.compare(0, namePrefix.size(), namePrefix) != 0) {
+            continue;
+        }
+        const std::string path = folder + "/" + name;
+        const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) continue;
+        struct stat info;
+        if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            visit(fd, path, info);
+        }
+        close(fd);
+    }
+    closedir(dir);
+}
 
 int CreateUniqueFile(const std::string& prefix, std::string& name, int extraFlags) {
     for (;;) {

@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 
+struct stat;
+
 #include <wx/string.h>
 
 #include "store/file_stamp.h"
@@ -26,6 +28,17 @@ bool WriteFileAtomically(const wxString& fileName, const std::string& bytes,
 // default ACL; the process-wide umask is never touched, as other threads
 // create files too. -1, with errno set, when it cannot be made.
 int CreateUniqueFile(const std::string& prefix, std::string& name, int extraFlags = 0);
+
+// Calls `visit` for each regular file named `prefix` plus six characters, as
+// CreateUniqueFile names them, that no process holds a lock on: one that its
+// maker left behind when it was killed or ended. `visit` gets the file open
+// for reading, with the lock held, its path and its status.
+using AbandonedFileVisitor =
+    std::function<void(int fd, const std::string& path, const struct stat& info)>;
+void ForEachAbandonedFile(const std::string& prefix, const AbandonedFileVisitor& visit);
+
+// Writes all of `bytes` to `fd`; false, with errno set, when a write fails.
+bool WriteAll(int fd, const std::string& bytes);
 
 // Takes the next piece of a file's bytes; false when it could not be written.
 using ByteSink = std::function<bool(const std::string& piece)>;

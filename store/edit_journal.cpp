@@ -1,12 +1,10 @@
 #include "store/edit_journal.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 
 #include <wx/log.h>
@@ -18,17 +16,6 @@
 namespace {
 
 const char kJournalInfix[] = ".journal-";
-
-std::string FolderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string BaseNameOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 // The bytes up to the end of the last whole record: a run that was killed
 // while it wrote may leave a record cut short, which must not replace a
@@ -151,17 +138,7 @@ bool EditJournal::Write(const std::string& bytes) {
         return false;
     }
     m_holdsUnsaved = true;
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = write(m_fd, bytes.data() + done, bytes.size() - done);
-        if (written < 0 && errno == EINTR) continue;
-        if (written < 0) {
-            ReportFailure();
-            return false;
-        }
-        done += static_cast<size_t>(written);
-    }
-    if (fdatasync(m_fd) != 0) {
+    if (!WriteAll(m_fd, bytes) || fdatasync(m_fd) != 0) {
         ReportFailure();
         return false;
     }
@@ -184,27 +161,14 @@ void EditJournal::ReportFailure() {
 
 void EditJournal::ReadLeftBehind(const wxString& projectFileName, AssetRecordMap& records,
                                  std::vector<std::string>& files) {
-    const std::string prefix = std::string(projectFileName.fn_str()) + kJournalInfix;
-    const std::string folder = FolderOf(prefix);
-    const std::string namePrefix = BaseNameOf(prefix);
     std::vector<LeftBehind> found;
-    DIR* dir = opendir(folder.c_str());
-    if (dir == nullptr) return;
-    while (const dirent* entry = readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name.compare(0, namePrefix.size(), namePrefix) != 0) continue;
-        const std::string path = folder + "/" + name;
-        const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-        if (fd < 0) continue;
-        struct stat info;
-        // A journal whose lock can be taken belongs to no running program.
-        if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            LeftBehind journal{path, info.st_mtim, std::string()};
-            if (ReadDescriptorBytes(fd, journal.bytes)) found.push_back(std::move(journal));
-        }
-        close(fd);
-    }
-    closedir(dir);
+    ForEachAbandonedFile(std::string(projectFileName.fn_str()) + kJournalInfix,
+                         [&found](int fd, const std::string& path, const struct stat& info) {
+                             LeftBehind journal{path, info.st_mtim, std::string()};
+                             if (ReadDescriptorBytes(fd, journal.bytes)) {
+                                 found.push_back(std::move(journal));
+                             }
+                         });
     std::sort(found.begin(), found.end(), [](const LeftBehind& a, const LeftBehind& b) {
         return a.modified.tv_sec != b.modified.tv_sec ? a.modified.tv_sec < b.modified.tv_sec
                                                       : a.modified.tv_nsec < b.modified.tv_nsec;

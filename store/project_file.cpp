@@ -110,13 +110,7 @@ bool MergeProjectFileBytes(const std::string& bytes, AssetRecordMap& records,
         records.swap(read);
         return true;
     }
-    for (auto& [key, from] : read) {
-        AssetRecord& to = records[key];
-        to.rating = from.rating;
-        to.tagsText = std::move(from.tagsText);
-        to.tags = std::move(from.tags);
-        to.notes = std::move(from.notes);
-    }
+    for (const auto& [key, from] : read) CopyAnnotation(from, records[key]);
     return true;
 }
 

@@ -3,7 +3,6 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 
@@ -12,7 +11,6 @@
 
 #include "catalogue/list_columns.h"
 #include "store/asset_record.h"
-#include "store/edit_journal.h"
 #include "support/frame_fixture.h"
 
 extern char** environ;
@@ -99,8 +97,7 @@ void AnswerTheCloseQuestionWith(int key) {
 TEST_F(DurabilityTest, AFailedSaveAtCloseKeepsTheWindowOpenUntilASaveWorks) {
     MakeFolders("ro/assets/A");
     WriteFile("ro/assets/A/crate.obj");
-    // Read-only even for root: the folder is remounted without write access.
-    if (geteuid() != 0 || std::system("mount --bind ro ro && mount -o remount,bind,ro ro") != 0) {
+    if (!MountReadOnly("ro")) {
         GTEST_SKIP() << "a read-only mount needs root";
     }
     std::filesystem::current_path("ro");

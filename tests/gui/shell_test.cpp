@@ -341,8 +341,7 @@ TEST_F(ShellTest, AReadOnlyWorkingFolderIsReportedAtCloseAndTheAnnotationsRescue
     MakeFolders("ro/assets/A");
     WriteFile("ro/assets/A/x.png");
     WriteFile("ro/project.bmkcat", "Old/asset\nkept\n5\n\n\n\n\n");
-    // Read-only even for root: the folder is remounted without write access.
-    if (geteuid() != 0 || std::system("mount --bind ro ro && mount -o remount,bind,ro ro") != 0) {
+    if (!MountReadOnly("ro")) {
         GTEST_SKIP() << "a read-only mount needs root";
     }
     std::filesystem::current_path("ro");

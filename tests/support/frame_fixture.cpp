@@ -1,7 +1,9 @@
 #include "support/frame_fixture.h"
 #include "frame/selection.h"
 
+#include <unistd.h>
 #include <cstdio>
+#include <cstdlib>
 
 #include <wx/uiaction.h>
 
@@ -20,6 +22,12 @@ void ResetProgramState() {
     ClearSelection();
     previewPriorities.clear();
     copyPriorities.clear();
+}
+
+bool MountReadOnly(const std::string& folder) {
+    return geteuid() == 0 && std::system(("mount --bind " + folder + " " + folder +
+                                          " && mount -o remount,bind,ro " + folder)
+                                             .c_str()) == 0;
 }
 
 void ShowAndFocus(wxTopLevelWindow* window) {

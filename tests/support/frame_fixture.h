@@ -75,5 +75,9 @@ class FrameTest : public testing::Test {
 // Shows `window` and gives it the keyboard focus, so it becomes the active window.
 void ShowAndFocus(wxTopLevelWindow* window);
 
+// Makes `folder` read-only even for root: a bind mount of itself, remounted
+// without write access. False where that cannot be done (it needs root).
+bool MountReadOnly(const std::string& folder);
+
 // Resets the program-wide containers, so tests do not see each other's data.
 void ResetProgramState();
