@@ -12,6 +12,7 @@
 
 #include "catalogue/list_columns.h"
 #include "frame/organizer_frame.h"
+#include "images/texture_handlers.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ class ScreenshotApplication : public wxApp {
         }
         // Warnings go to the terminal: a message box would wait for a user.
         delete wxLog::SetActiveTarget(new wxLogStderr);
-        wxInitAllImageHandlers();
+        AddAllImageHandlers();
         ScreenshotFrame* frame = new ScreenshotFrame(argv[1]);
         frame->Show(true);
         frame->Raise();  // no window manager under Xvfb hands out the focus

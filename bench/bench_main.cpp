@@ -27,6 +27,7 @@
 #include "harness/profiler_line.h"
 #include "scan_floors.h"
 #include "store/project_file.h"
+#include "images/texture_handlers.h"
 
 namespace {
 
@@ -410,7 +411,7 @@ class BenchApplication : public wxApp {
                              ("brindlemark-bench-" + std::to_string(m_options.files)))
                                 .string();
         }
-        wxInitAllImageHandlers();
+        AddAllImageHandlers();
         SetExitOnFrameDelete(false);
         return true;
     }

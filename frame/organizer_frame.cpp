@@ -66,8 +66,7 @@ void OrganizerFrame::CreatePreviewControls(const wxString& mediaBackendName) {
         delete m_mediaCtrl;
         m_mediaCtrl = nullptr;
     }
-    m_fullBitmap = new wxGenericStaticBitmap(m_fullPanel, wxID_ANY, wxBitmap(), wxDefaultPosition,
-                                             wxDefaultSize, 0, "staticBitmap");
+    m_fullBitmap = new ImageView(m_fullPanel, "staticBitmap");
     m_thumbBitmap = new wxGenericStaticBitmap(m_thumbPanel, wxID_ANY, wxBitmap(), wxDefaultPosition,
                                               wxDefaultSize, 0, "staticBitmap");
     if (m_mediaCtrl != nullptr) m_fullPanel->GetSizer()->Add(m_mediaCtrl, 0, 0, 0);

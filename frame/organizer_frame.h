@@ -10,13 +10,19 @@
 #include <wx/timer.h>
 
 #include "catalogue/asset_rows.h"
+#include "gui/image_view.h"
 #include "gui/organizer_frame_gui.h"
 #include "gui/priorities_dlg_gui.h"
+#include "images/preview_decoder.h"
 #include "store/edit_journal.h"
 #include "store/project_sync.h"
 
 constexpr int FILTER_TIMER_ID = 2123;
 constexpr int REFRESH_TIMER_ID = 2124;
+// How long a selection waits for its picture before leaving it to arrive
+// later: long enough for every small picture, short enough that the window
+// never seems to hang.
+constexpr int QUICK_DECODE_MS = 30;
 
 // The main window: lifecycle, scan, filter, annotation editing, preview and
 // hand-off. The handlers stay thin; the rules live in store/ and catalogue/.
@@ -72,7 +78,7 @@ class OrganizerFrame : public OrganizerFrameGui {
     wxTimer m_filterTimer;
     wxTimer m_refreshTimer;
     wxMediaCtrl* m_mediaCtrl = nullptr;
-    wxGenericStaticBitmap* m_fullBitmap = nullptr;
+    ImageView* m_fullBitmap = nullptr;
     wxGenericStaticBitmap* m_thumbBitmap = nullptr;
     wxBitmap m_soundBitmap;
     PrioritiesDlgGui* m_prioritiesDlg = nullptr;
@@ -99,7 +105,9 @@ class OrganizerFrame : public OrganizerFrameGui {
     // still listed; otherwise empties the annotation controls.
     void ReselectAfterScan(AnnotationStore::const_iterator selected);
     void HandleTimerExpiry(int timerId);
-    void ShowImagePreview(const wxImage& image);
+    // Shows the latest selection's decoded file, if it is ready.
+    void ShowDecodedPreview();
+    void ShowImagePreview(const DecodedPreview& decoded);
     void ShowSoundPreview(const wxString& path);
     // For a file that is neither picture nor sound and must not be opened.
     void ShowNoPreview();
@@ -114,6 +122,9 @@ class OrganizerFrame : public OrganizerFrameGui {
     ProjectFileSync m_projectFile;
     EditJournal m_journal;
     AssetRows m_rows;
+    // Decodes the selection's picture beside the window; it tells the window
+    // through its event queue when a picture is ready.
+    PreviewDecoder m_decoder{[this] { CallAfter(&OrganizerFrame::ShowDecodedPreview); }};
     // An existing "config.cfg" that could not be read is never overwritten.
     bool m_configUnreadable = false;
     // A late "loaded" notification for a sound the user has moved away from stays silent.

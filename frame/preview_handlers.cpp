@@ -1,9 +1,9 @@
+#include <optional>
+
 #include <wx/image.h>
-#include <wx/log.h>
 
 #include "catalogue/catalogue.h"
 #include "catalogue/file_choice.h"
-#include "catalogue/thumbnail_fit.h"
 #include "frame/organizer_frame.h"
 #include "frame/selection.h"
 #include "store/annotation_store.h"
@@ -30,34 +30,39 @@ void OrganizerFrame::OnAssetSelected(wxListEvent& event) {
     m_thumbBitmap->SetBitmap(wxBitmap());
     m_fullBitmap->SetBitmap(wxBitmap());
     if (IsSpecialFile(path)) {
+        m_decoder.Cancel();
         ShowNoPreview();
         event.Skip();
         return;
     }
-    bool isImage;
-    {
-        // Decoded once: the thumbnail is scaled from it and the full view made of it.
-        wxImage image;
-        {
-            wxLogNull quiet;  // a file that is no image is a sound, not an error
-            isImage = image.LoadFile(path, wxBITMAP_TYPE_ANY);
-        }
-        if (isImage) ShowImagePreview(image);
+    const wxSize pane = m_thumbPanel->GetClientSize();
+    m_decoder.Request(path, {pane.GetWidth(), pane.GetHeight()});
+    // A quick picture is on screen before the handler returns, as it always
+    // was; a slow one follows when its decode is done, and the window stays free.
+    if (m_decoder.WaitForLatest(QUICK_DECODE_MS)) {
+        ShowDecodedPreview();
+    } else {
+        m_previewIsSound = false;
+        if (m_mediaCtrl != nullptr) m_mediaCtrl->Stop();
     }
-    if (!isImage) ShowSoundPreview(path);
     event.Skip();
 }
 
-void OrganizerFrame::ShowImagePreview(const wxImage& image) {
-    m_previewIsSound = false;
-    const wxSize panel = m_thumbPanel->GetClientSize();
-    const PixelSize thumb =
-        FitThumbnail({image.GetWidth(), image.GetHeight()}, {panel.GetWidth(), panel.GetHeight()});
-    if (thumb.width > 0 && thumb.height > 0) {
-        m_thumbBitmap->SetBitmap(
-            wxBitmap(image.Scale(thumb.width, thumb.height, wxIMAGE_QUALITY_NEAREST)));
+void OrganizerFrame::ShowDecodedPreview() {
+    if (m_closing) return;
+    std::optional<DecodedPreview> decoded = m_decoder.TakeLatest();
+    if (!decoded) return;  // taken already, or superseded by a newer selection
+    if (decoded->isImage) {
+        ShowImagePreview(*decoded);
+    } else {
+        ShowSoundPreview(decoded->path);
     }
-    m_fullBitmap->SetBitmap(wxBitmap(image));
+}
+
+void OrganizerFrame::ShowImagePreview(const DecodedPreview& decoded) {
+    m_previewIsSound = false;
+    if (decoded.thumbnail.IsOk()) m_thumbBitmap->SetBitmap(wxBitmap(decoded.thumbnail));
+    m_fullBitmap->SetImage(decoded.full);
     m_fullPanel->Fit();
     m_fullScroll->FitInside();
     m_playButton->Enable(false);

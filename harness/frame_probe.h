@@ -26,7 +26,9 @@ class FrameProbe {
     wxScrolledWindow* FullScroll() const { return m_frame->m_fullScroll; }
     wxMediaCtrl* Media() const { return m_frame->m_mediaCtrl; }
     wxGenericStaticBitmap* ThumbBitmap() const { return m_frame->m_thumbBitmap; }
-    wxGenericStaticBitmap* FullBitmap() const { return m_frame->m_fullBitmap; }
+    ImageView* FullBitmap() const { return m_frame->m_fullBitmap; }
+    // A selection's picture is still being decoded, or not yet shown.
+    bool PreviewPending() const { return m_frame->m_decoder.Pending(); }
     const wxBitmap& SoundBitmap() const { return m_frame->m_soundBitmap; }
     PrioritiesDlgGui* PrioritiesDialog() const { return m_frame->m_prioritiesDlg; }
     wxTimer& FilterTimer() const { return m_frame->m_filterTimer; }

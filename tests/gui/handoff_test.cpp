@@ -166,6 +166,7 @@ TEST_F(HandoffTest, ANamedPipeIsNeitherPreviewedNorHandedOver) {
     ClickRow(1);
     EXPECT_EQ(Probe().List()->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), 1);
     EXPECT_FALSE(Probe().FullBitmap()->GetBitmap().IsOk());
+    EXPECT_FALSE(Probe().FullBitmap()->GetImage().IsOk());
     EXPECT_FALSE(Probe().ThumbBitmap()->GetBitmap().IsOk());
     EXPECT_FALSE(Probe().PlayButton()->IsEnabled());
     EXPECT_FALSE(Probe().StopButton()->IsEnabled());

@@ -40,7 +40,7 @@ TEST_F(PreviewTest, ImagesShowScaledAndAtFullSize) {
     for (long row : {0L, 1L}) {
         ClickRow(row);
         const wxSize panel = Probe().ThumbPanel()->GetClientSize();
-        const wxSize full = Probe().FullBitmap()->GetBitmap().GetSize();
+        const wxSize full = Probe().FullBitmap()->GetShownSize();
         const PixelSize fit = FitThumbnail({full.x, full.y}, {panel.GetWidth(), panel.GetHeight()});
         EXPECT_EQ(Probe().ThumbBitmap()->GetBitmap().GetSize(), wxSize(fit.width, fit.height));
         EXPECT_EQ(full, row == 0 ? wxSize(100, 400) : wxSize(400, 100));

@@ -32,7 +32,7 @@ TEST_F(UserSessionTest, StartScanPreviewCopyAndClose) {
     Probe().MainSplitter()->SetSashPosition(400);  // room to see every row
     PumpFor(200);
     ClickRow(RowOf("PixelForge/textures/wood/oak"));
-    EXPECT_TRUE(Probe().FullBitmap()->GetBitmap().IsOk());
+    EXPECT_TRUE(Probe().FullBitmap()->GetImage().IsOk());
     EXPECT_EQ(Probe().Rating()->GetSelection(), 5);
 
     ClickRow(RowOf("SoundSmith/weapons/laser"));

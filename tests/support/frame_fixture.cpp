@@ -104,6 +104,8 @@ void FrameTest::ClickRow(long row, int button) {
     PumpFor(20);
     list->GetItemRect(row, rect);
     ClickAt(list, wxPoint(rect.x + 20, rect.y + rect.height / 2), button);
+    // A big or slow picture arrives after the click; the tests look at it shown.
+    PumpUntil([this] { return !Probe().PreviewPending(); }, 20000 * TestTimeScale());
 }
 
 void FrameTest::ClickBelowLastRow(int button) {

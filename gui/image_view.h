@@ -1,0 +1,29 @@
+#pragma once
+
+#include <wx/generic/statbmpg.h>
+#include <wx/image.h>
+
+// The full-size preview: a bitmap (the sound picture), or a decoded picture
+// at its own size. A picture is converted for the screen only where it is
+// painted, so that showing an 8192 by 8192 texture costs what the visible
+// part costs, on the window's thread.
+class ImageView : public wxGenericStaticBitmap {
+  public:
+    ImageView(wxWindow* parent, const wxString& name);
+
+    void SetImage(const wxImage& image);
+    // Shows a bitmap instead of the picture (an empty one shows nothing).
+    void SetBitmap(const wxBitmapBundle& bitmap) override;
+    // The picture shown, if a picture and not a bitmap is shown.
+    const wxImage& GetImage() const { return m_image; }
+    // What is shown: the picture's size, else the bitmap's.
+    wxSize GetShownSize() const;
+
+  protected:
+    wxSize DoGetBestSize() const override;
+
+  private:
+    void OnPaint(wxPaintEvent& event);
+
+    wxImage m_image;
+};
