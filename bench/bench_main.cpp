@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -25,9 +26,10 @@
 #include "harness/frame_probe.h"
 #include "harness/media_files.h"
 #include "harness/profiler_line.h"
+#include "harness/texture_files.h"
+#include "images/texture_handlers.h"
 #include "scan_floors.h"
 #include "store/project_file.h"
-#include "images/texture_handlers.h"
 
 namespace {
 
@@ -137,13 +139,59 @@ void PrepareCollection(const Options& options) {
     std::ofstream(marker) << "ok\n";
 }
 
-// Big textures, made once per folder whatever the collection's size.
+// Big textures, made once per folder whatever the collection's size: two
+// PNGs, twenty assets of them to arrow through (links, alternating 4096 and
+// 8192), and one 2048 by 2048 texture of each format the texture handlers add.
+struct FormatTexture {
+    std::string label, file;
+};
+const std::vector<FormatTexture> FORMAT_TEXTURES = {
+    {"DDS BC1", "bc1.dds"},  {"DDS BC7", "bc7.dds"},      {"PSD", "layers.psd"},
+    {"OpenEXR", "lava.exr"}, {"Radiance HDR", "sky.hdr"}, {"WebP", "moss.webp"},
+    {"SVG", "badge.svg"}};
+constexpr int ARROW_ASSETS = 20;
+
+std::string ArrowAsset(int index) {
+    return "BenchMedia/arrow/t" + std::to_string(100 + index).substr(1);
+}
+
 void PrepareBigImages(const Options& options) {
+    namespace fs = std::filesystem;
+    const std::string media = options.dir + "/assets/BenchMedia/";
     for (int size : {4096, 8192}) {
-        const std::string path =
-            options.dir + "/assets/BenchMedia/texture" + std::to_string(size) + ".png";
-        if (!std::filesystem::exists(path)) WritePng(path, size, size);
+        const std::string path = media + "texture" + std::to_string(size) + ".png";
+        if (!fs::exists(path)) WritePng(path, size, size);
     }
+    fs::create_directories(media + "arrow");
+    for (int i = 0; i < ARROW_ASSETS; ++i) {
+        const std::string link = options.dir + "/assets/" + ArrowAsset(i) + ".png";
+        if (!fs::exists(link)) {
+            fs::create_hard_link(media + (i % 2 == 0 ? "texture4096.png" : "texture8192.png"),
+                                 link);
+        }
+    }
+    fs::create_directories(media + "formats");
+    const std::string made = media + "formats/.made";
+    if (fs::exists(made)) return;
+    const std::string source = media + "formats/source.miff";
+    const std::string command =
+        "cd '" + media + "formats' && convert -seed 7 -size 2048x2048 plasma:fractal source.miff" +
+        " && convert source.miff -define dds:compression=dxt1 bc1.dds && convert source.miff " +
+        "layers.psd && convert source.miff lava.exr && convert source.miff sky.hdr && convert " +
+        "source.miff -quality 90 moss.webp && rm source.miff";
+    if (std::system(command.c_str()) != 0) std::fprintf(stderr, "ImageMagick failed\n");
+    WriteBc7Dds(media + "formats/bc7.dds", 2048, 2048, {200, 40, 40, 255}, {40, 40, 200, 255});
+    std::ofstream svg(media + "formats/badge.svg");
+    svg << "<svg xmlns='http://www.w3.org/2000/svg' width='2048' height='2048'>"
+           "<defs><linearGradient id='g'><stop offset='0' stop-color='#c33'/>"
+           "<stop offset='1' stop-color='#33c'/></linearGradient></defs>"
+           "<rect width='2048' height='2048' fill='url(#g)'/>";
+    for (int i = 0; i < 200; ++i) {
+        svg << "<circle cx='" << (i * 97) % 2048 << "' cy='" << (i * 53) % 2048 << "' r='"
+            << 20 + i % 80 << "' fill='#" << (i % 2 ? "fe4" : "4ef") << "' opacity='0.6'/>";
+    }
+    svg << "</svg>\n";
+    std::ofstream(made) << "ok\n";
 }
 
 double PeakResidentKb() {
@@ -176,14 +224,6 @@ void MeasureProjectFile(Table& table, int count, int runs) {
     table.Row("project file save, " + label + " records", Summarize(saves));
     table.Row("project file load, " + label + " records", Summarize(loads));
     std::filesystem::remove("bench.bmkcat");
-}
-
-// Selects `row` and waits until the window has painted it.
-double SelectAndDrawMs(wxFrame* frame, wxListCtrl* list, long row) {
-    const auto start = std::chrono::steady_clock::now();
-    list->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
-    frame->Update();
-    return Ms(start);
 }
 
 // The journals beside the project file, as one text.
@@ -220,6 +260,116 @@ void MeasureTyping(Table& table, wxFrame* frame, const FrameProbe& probe, long r
     }
     table.Row("typing a note: one keystroke, the window busy", Summarize(keystrokes));
     table.Row("typing a note: last keystroke to on disk (journal)", Summarize(toDisk));
+}
+
+// Selects `row` and lets the toolkit run until its picture is drawn;
+// `busy` gets how long the selection itself held the window.
+double SelectAndDrawPictureMs(wxFrame* frame, const FrameProbe& probe, long row, double& busy) {
+    const auto start = std::chrono::steady_clock::now();
+    probe.List()->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    busy = Ms(start);
+    PumpUntil([&probe] { return !probe.PreviewPending(); }, 60000);
+    frame->Update();
+    return Ms(start);
+}
+
+// The decoder alone: the file read with every image handler, as the preview reads it.
+double DecodeMs(const std::string& path) {
+    const auto start = std::chrono::steady_clock::now();
+    wxImage image;
+    image.LoadFile(path, wxBITMAP_TYPE_ANY);
+    return Ms(start);
+}
+
+// Big textures and the texture formats: select to drawn beside the decoder's
+// own time, arrowing through big textures at key-repeat pace, and what the
+// process holds after alternating small and 8k pictures.
+void MeasureTextures(Table& table, wxFrame* frame, const FrameProbe& probe, long imageRow,
+                     int runs) {
+    wxListCtrl* list = probe.List();
+    double busy = 0;
+    for (int size : {4096, 8192}) {
+        const std::string name = "texture" + std::to_string(size);
+        const long row = FindRow(list, "BenchMedia/" + name);
+        if (row < 0) continue;
+        std::vector<double> decodes, selects, busyTimes;
+        for (int run = 0; run < runs; ++run) {
+            decodes.push_back(DecodeMs("assets/BenchMedia/" + name + ".png"));
+            SelectAndDrawPictureMs(frame, probe, imageRow, busy);
+            PumpFor(100);
+            selects.push_back(SelectAndDrawPictureMs(frame, probe, row, busy));
+            busyTimes.push_back(busy);
+            PumpFor(100);
+        }
+        const std::string label = std::to_string(size) + "x" + std::to_string(size) + " PNG";
+        const Summary decode = Summarize(decodes), select = Summarize(selects);
+        table.Row("decode " + label + " (the decoder alone)", decode);
+        table.Row("select " + label + " to thumbnail drawn", select);
+        table.Value("  / the decoder alone", select.median / decode.median, "x");
+        table.Row("select " + label + ": the window held", Summarize(busyTimes));
+    }
+
+    // Arrowing down through twenty big textures at 30 keys a second.
+    const long firstArrow = FindRow(list, ArrowAsset(0));
+    if (firstArrow >= 0) {
+        std::vector<double> stalls, lastDrawn, lastDecode;
+        for (int run = 0; run < runs; ++run) {
+            SelectAndDrawPictureMs(frame, probe, imageRow, busy);
+            PumpFor(100);
+            double longest = 0;
+            std::chrono::steady_clock::time_point lastKey;
+            for (int key = 0; key < ARROW_ASSETS; ++key) {
+                if (key > 0) longest = std::max(longest, PumpForLongestTurn(33));
+                lastKey = std::chrono::steady_clock::now();
+                list->SetItemState(firstArrow + key, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+                longest = std::max(longest, Ms(lastKey));
+            }
+            PumpUntil([&probe] { return !probe.PreviewPending(); }, 60000);
+            frame->Update();
+            lastDrawn.push_back(Ms(lastKey));
+            stalls.push_back(longest);
+            lastDecode.push_back(DecodeMs("assets/" + ArrowAsset(ARROW_ASSETS - 1) + ".png"));
+        }
+        table.Row("arrow through 20 big textures at 30 keys/s: longest stall", Summarize(stalls));
+        table.Row("  last key to last thumbnail drawn", Summarize(lastDrawn));
+        table.Row("  the last texture's decode alone", Summarize(lastDecode));
+    }
+
+    // One 2048 by 2048 texture of each added format.
+    for (const FormatTexture& texture : FORMAT_TEXTURES) {
+        const long row =
+            FindRow(list, "BenchMedia/formats/" + texture.file.substr(0, texture.file.find('.')));
+        if (row < 0) continue;
+        std::vector<double> selects;
+        for (int run = 0; run < runs; ++run) {
+            SelectAndDrawPictureMs(frame, probe, imageRow, busy);
+            PumpFor(100);
+            selects.push_back(SelectAndDrawPictureMs(frame, probe, row, busy));
+            if (!probe.FullBitmap()->GetImage().IsOk()) {
+                std::fprintf(stderr, "%s was not shown as a picture\n", texture.file.c_str());
+            }
+            PumpFor(100);
+        }
+        table.Row("select 2048x2048 " + texture.label + " to thumbnail drawn", Summarize(selects));
+    }
+
+    // What the process holds after ten selections alternating between the
+    // small picture and the 8k texture.
+    const long row8k = FindRow(list, "BenchMedia/texture8192");
+    if (row8k < 0) return;
+    SelectAndDrawPictureMs(frame, probe, imageRow, busy);
+    PumpFor(300);
+    const long base = ResidentKb();
+    for (int selection = 0; selection < 10; ++selection) {
+        SelectAndDrawPictureMs(frame, probe, selection % 2 == 0 ? imageRow : row8k, busy);
+        PumpFor(100);
+    }
+    PumpFor(300);
+    const double decodedMiB = 8192.0 * 8192.0 * 4 / 1048576;
+    table.Value("resident after 10 alternating small/8k selections (8k shown), above base",
+                (ResidentKb() - base) / 1024.0, "MiB");
+    table.Value("  the same, per decoded 8k image (" + std::to_string(int(decodedMiB)) + " MiB)",
+                (ResidentKb() - base) / 1024.0 / decodedMiB, "x");
 }
 
 void RunBenchmark(const Options& options) {
@@ -326,35 +476,7 @@ void RunBenchmark(const Options& options) {
     // The catalogue's peak: scans, filter edits and small previews.
     const double catalogueResidentKb = PeakResidentKb();
 
-    // Big textures: select to drawn, and what the process holds after ten
-    // selections alternating between the small picture and the 8k texture.
-    const long row4k = FindRow(list, "BenchMedia/texture4096");
-    const long row8k = FindRow(list, "BenchMedia/texture8192");
-    if (row4k >= 0 && row8k >= 0 && imageRow >= 0) {
-        std::vector<double> times4k, times8k;
-        for (int run = 0; run < options.runs; ++run) {
-            times4k.push_back(SelectAndDrawMs(frame, list, row4k));
-            PumpFor(100);
-            times8k.push_back(SelectAndDrawMs(frame, list, row8k));
-            PumpFor(100);
-        }
-        SelectAndDrawMs(frame, list, imageRow);
-        PumpFor(300);
-        const long base = ResidentKb();
-        for (int selection = 0; selection < 10; ++selection) {
-            SelectAndDrawMs(frame, list, selection % 2 == 0 ? imageRow : row8k);
-            PumpFor(100);
-        }
-        PumpFor(300);
-        const double decodedMiB = 8192.0 * 8192.0 * 4 / 1048576;
-        table.Row("select 4096x4096 PNG to drawn", Summarize(times4k));
-        table.Row("select 8192x8192 PNG to drawn", Summarize(times8k));
-        table.Value("resident after 10 alternating small/8k selections (8k shown), above base",
-                    (ResidentKb() - base) / 1024.0, "MiB");
-        table.Value(
-            "  the same, per decoded 8k image (" + std::to_string(int(decodedMiB)) + " MiB)",
-            (ResidentKb() - base) / 1024.0 / decodedMiB, "x");
-    }
+    MeasureTextures(table, frame, probe, imageRow, options.runs);
 
     // Scrolling the list one page down from the top, until it is painted.
     wxRect firstRow;

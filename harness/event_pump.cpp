@@ -1,5 +1,6 @@
 #include "harness/event_pump.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 
@@ -47,4 +48,17 @@ bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {
 void PumpFor(int ms) {
     const long long deadline = NowMs() + static_cast<long long>(ms) * TestTimeScale();
     while (NowMs() < deadline) PumpOnce();
+}
+
+double PumpForLongestTurn(int ms) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(ms);
+    double longest = 0;
+    while (Clock::now() < deadline) {
+        const Clock::time_point start = Clock::now();
+        PumpOnce();
+        longest = std::max(longest,
+                           std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    return longest;
 }

@@ -9,6 +9,10 @@ bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000);
 // Lets the toolkit run for `ms` milliseconds.
 void PumpFor(int ms);
 
+// The same, returning the longest single turn of the loop in milliseconds:
+// how long the window could not answer the user at worst.
+double PumpForLongestTurn(int ms);
+
 // The factor BRINDLEMARK_TEST_TIME_SCALE stretches every wait by (1 when unset);
 // under valgrind everything takes many times longer.
 int TestTimeScale();

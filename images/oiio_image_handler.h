@@ -6,10 +6,8 @@
 
 #include <wx/image.h>
 
-// Reads one texture format through OpenImageIO: the first picture of the file
-// at its largest size (the first mip level; the first face of a cube map; the
-// merged picture of a layered file). Floating-point pictures are shown through
-// the sRGB curve (LinearHalfToSrgb8); alpha is kept.
+// Reads one texture format through OpenImageIO (DecodeWithOiio), in the
+// texture reader's process.
 class OiioImageHandler : public wxImageHandler {
   public:
     using Signature = std::function<bool(const std::vector<unsigned char>& prefix)>;

@@ -5,6 +5,7 @@
 #include <wx/log.h>
 
 #include "images/decode_cancel.h"
+#include "images/texture_reader_process.h"
 
 PreviewDecoder::PreviewDecoder(std::function<void()> onDecoded)
     : m_onDecoded(std::move(onDecoded)), m_thread([this] { Run(); }) {}
@@ -64,6 +65,7 @@ bool PreviewDecoder::Pending() {
 }
 
 void PreviewDecoder::Run() {
+    StartTextureReader();  // its library loads while the user looks at the list
     while (true) {
         Job job;
         {

@@ -5,6 +5,7 @@
 #include <wx/image.h>
 
 #include "images/oiio_image_handler.h"
+#include "images/png_image_handler.h"
 #include "images/svg_image_handler.h"
 #include "images/webp_image_handler.h"
 
@@ -18,6 +19,18 @@ bool StartsWith(const std::vector<unsigned char>& prefix, const char* magic, std
 
 void AddAllImageHandlers() {
     wxInitAllImageHandlers();
+    // Put where the toolkit's own PNG handler was, so that the order of the
+    // handlers that are tried stays the same.
+    wxList& handlers = wxImage::GetHandlers();
+    for (wxList::compatibility_iterator node = handlers.GetFirst(); node; node = node->GetNext()) {
+        auto* handler = static_cast<wxImageHandler*>(node->GetData());
+        if (handler->GetType() == wxBITMAP_TYPE_PNG) {
+            handlers.Insert(node, new PngImageHandler);
+            handlers.DeleteObject(handler);
+            delete handler;
+            break;
+        }
+    }
     wxImage::AddHandler(
         new OiioImageHandler("DDS file", "dds", BITMAP_TYPE_DDS, "dds", 4,
                              [](const auto& prefix) { return StartsWith(prefix, "DDS ", 4); }));

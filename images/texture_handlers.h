@@ -5,7 +5,7 @@
 // Adds the toolkit's own image handlers and, after them, those for the
 // texture formats it does not read (DDS, PSD and PSB, OpenEXR, Radiance HDR,
 // WebP, SVG), so that reading a file with every handler covers them all.
-// Call once, at start-up.
+// PNG is read through a faster library. Call once, at start-up.
 void AddAllImageHandlers();
 
 // The toolkit keeps one handler per type, so each texture handler has a type

@@ -38,6 +38,7 @@ using AbandonedFileVisitor =
 void ForEachAbandonedFile(const std::string& prefix, const AbandonedFileVisitor& visit);
 
 // Writes all of `bytes` to `fd`; false, with errno set, when a write fails.
+bool WriteAll(int fd, const void* bytes, size_t size);
 bool WriteAll(int fd, const std::string& bytes);
 
 // Takes the next piece of a file's bytes; false when it could not be written.

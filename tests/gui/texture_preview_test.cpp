@@ -163,6 +163,22 @@ TEST_F(TexturePreviewTest, EveryTextureFormatShowsItsColoursInBothPanes) {
     }
 }
 
+// A file on which the texture library's reader crashes (found by fuzzing):
+// only the reader's process ends, and the file is no picture.
+TEST_F(TexturePreviewTest, AReaderCrashingOnAFileLeavesTheProgramUp) {
+    MakeFolders("assets/Bad");
+    WriteFile(
+        "assets/Bad/broken.dds",
+        ReadFile(BRINDLEMARK_SOURCE_DIR "/tests/fuzz/corpus/image_handlers/divides-by-zero.dds"));
+    WriteBc7Dds("assets/Bad/whole.dds", 16, 16, {255, 0, 0, 255}, {0, 0, 255, 255});
+    OpenFrame();
+    ClickRow(0);
+    EXPECT_FALSE(Probe().FullBitmap()->GetImage().IsOk());
+    EXPECT_EQ(Probe().FullBitmap()->GetShownSize(), wxSize(231, 66));
+    ClickRow(1);
+    EXPECT_EQ(Probe().FullBitmap()->GetShownSize(), wxSize(16, 16));
+}
+
 // Arrowing past a big texture: the window answers at once, and the big
 // picture, superseded while it decodes, never shows.
 TEST_F(TexturePreviewTest, ABigTextureSupersededAtOnceNeverAppears) {

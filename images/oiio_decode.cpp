@@ -1,0 +1,135 @@
+#include "images/oiio_decode.h"
+
+#include <algorithm>
+#include <memory>
+
+#include <OpenImageIO/filesystem.h>
+#include <OpenImageIO/imageio.h>
+
+#include "images/pixel_conversion.h"
+#include "images/stream_bytes.h"
+
+namespace {
+
+// Where the file's channels are: the colour (one grey or three) and alpha.
+struct ChannelLayout {
+    int colour = 3;
+    int alpha = -1;
+    int count() const { return std::max(colour, alpha + 1); }
+};
+
+ChannelLayout LayoutOf(const OIIO::ImageSpec& spec) {
+    ChannelLayout layout;
+    layout.colour = spec.nchannels >= 3 ? 3 : 1;
+    if (spec.alpha_channel >= 0 && spec.alpha_channel < 4) {
+        layout.alpha = spec.alpha_channel;
+    } else if (spec.nchannels == 2 || spec.nchannels == 4) {
+        layout.alpha = spec.nchannels - 1;
+    }
+    if (layout.alpha >= 0 && layout.alpha < layout.colour) layout.colour = 1;
+    return layout;
+}
+
+bool IsFloatingPoint(const OIIO::TypeDesc& type) {
+    return type.basetype == OIIO::TypeDesc::HALF || type.basetype == OIIO::TypeDesc::FLOAT ||
+           type.basetype == OIIO::TypeDesc::DOUBLE;
+}
+
+// Copies `rows` rows of read pixels into the picture, from row `firstRow`.
+template <typename Sample, typename Colour, typename Alpha>
+void StoreRows(const std::vector<Sample>& samples, const ChannelLayout& layout, int width,
+               int firstRow, int rows, TexturePixels& pixels, Colour colour, Alpha alpha) {
+    const int stride = layout.count();
+    unsigned char* rgb = pixels.rgb.data() + 3 * static_cast<std::size_t>(firstRow) * width;
+    unsigned char* alphaOut = pixels.hasAlpha
+                                  ? pixels.alpha.data() + static_cast<std::size_t>(firstRow) * width
+                                  : nullptr;
+    const std::size_t count = static_cast<std::size_t>(rows) * width;
+    for (std::size_t i = 0; i < count; ++i) {
+        const Sample* pixel = &samples[i * stride];
+        const Sample a = layout.alpha >= 0 ? pixel[layout.alpha] : Sample();
+        for (int c = 0; c < 3; ++c) {
+            rgb[3 * i + c] = colour(pixel[layout.colour == 3 ? c : 0], a);
+        }
+        if (alphaOut != nullptr) alphaOut[i] = alpha(a);
+    }
+}
+
+// Reads the picture in bands of rows, so that the temporary samples stay
+// small and a superseded decode stops between bands.
+template <typename Sample, typename Colour, typename Alpha>
+bool ReadBands(OIIO::ImageInput& input, const OIIO::ImageSpec& spec, const ChannelLayout& layout,
+               OIIO::TypeDesc type, TexturePixels& pixels, const std::function<bool()>& stop,
+               Colour colour, Alpha alpha) {
+    const int band = spec.tile_height > 0 ? spec.tile_height : 64;
+    std::vector<Sample> samples(static_cast<std::size_t>(band) * spec.width * layout.count());
+    for (int row = 0; row < spec.height; row += band) {
+        if (stop()) return false;
+        const int rows = std::min(band, spec.height - row);
+        const int y = spec.y + row;
+        const bool read =
+            spec.tile_width > 0
+                ? input.read_tiles(0, 0, spec.x, spec.x + spec.width, y, y + rows, spec.z,
+                                   spec.z + 1, 0, layout.count(), type, samples.data())
+                : input.read_scanlines(0, 0, y, y + rows, spec.z, 0, layout.count(), type,
+                                       samples.data());
+        if (!read) return false;
+        StoreRows(samples, layout, spec.width, row, rows, pixels, colour, alpha);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool DecodeWithOiio(const std::string& format, const std::vector<unsigned char>& bytes,
+                    TexturePixels& pixels, const std::function<bool()>& stop) {
+    if (bytes.empty()) return false;
+    OIIO::Filesystem::IOMemReader reader(bytes.data(), bytes.size());
+    OIIO::Filesystem::IOProxy* proxy = &reader;
+    OIIO::ImageSpec config;
+    config.attribute("oiio:ioproxy", OIIO::TypeDesc::PTR, &proxy);
+    // Straight alpha where the file has it, so that nothing is divided twice.
+    config.attribute("oiio:UnassociatedAlpha", 1);
+    std::unique_ptr<OIIO::ImageInput> input = OIIO::ImageInput::create(format);
+    OIIO::ImageSpec spec;
+    if (!input || !input->open("memory." + format, spec, config)) {
+        // Read so that the library keeps no message for later.
+        if (input) input->geterror();
+        OIIO::geterror();
+        return false;
+    }
+    // A cube map comes as its six faces stacked, +X first: the first face shows.
+    if (spec.get_string_attribute("textureformat") == "CubeFace Environment") {
+        spec.height = std::min(spec.height, spec.full_height);
+    }
+    const long long count = static_cast<long long>(spec.width) * spec.height;
+    if (spec.width <= 0 || spec.height <= 0 || count > MAX_TEXTURE_PIXELS || spec.depth > 1) {
+        return false;
+    }
+    const ChannelLayout layout = LayoutOf(spec);
+    const bool associated = spec.get_int_attribute("oiio:UnassociatedAlpha", 0) == 0;
+    pixels.width = spec.width;
+    pixels.height = spec.height;
+    pixels.hasAlpha = layout.alpha >= 0;
+    pixels.rgb.assign(3 * static_cast<std::size_t>(count), 0);
+    if (pixels.hasAlpha) pixels.alpha.assign(static_cast<std::size_t>(count), 0);
+
+    bool read;
+    if (IsFloatingPoint(spec.format)) {
+        read = ReadBands<float>(
+            *input, spec, layout, OIIO::TypeDesc::FLOAT, pixels, stop,
+            [associated](float c, float a) {
+                return LinearToSrgb8(associated && a > 0.0f ? c / a : c);
+            },
+            [](float a) { return UnitToByte(a); });
+    } else {
+        read = ReadBands<unsigned char>(
+            *input, spec, layout, OIIO::TypeDesc::UINT8, pixels, stop,
+            [associated, &layout](unsigned char c, unsigned char a) {
+                return associated && layout.alpha >= 0 ? Unpremultiply(c, a) : c;
+            },
+            [](unsigned char a) { return a; });
+    }
+    input->geterror();
+    return read;
+}

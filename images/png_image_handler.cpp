@@ -1,0 +1,92 @@
+#include "images/png_image_handler.h"
+
+#include <cstring>
+#include <memory>
+
+#include <spng.h>
+
+#include "images/decode_cancel.h"
+#include "images/stream_bytes.h"
+
+namespace {
+
+struct ContextFree {
+    void operator()(spng_ctx* context) const { spng_ctx_free(context); }
+};
+
+// Copies RGBA rows into the picture's RGB and, when it has one, alpha.
+void StoreRows(const unsigned char* rgba, std::size_t pixels, unsigned char* rgb,
+               unsigned char* alpha) {
+    for (std::size_t i = 0; i < pixels; ++i) {
+        rgb[3 * i] = rgba[4 * i];
+        rgb[3 * i + 1] = rgba[4 * i + 1];
+        rgb[3 * i + 2] = rgba[4 * i + 2];
+        if (alpha != nullptr) alpha[i] = rgba[4 * i + 3];
+    }
+}
+
+}  // namespace
+
+PngImageHandler::PngImageHandler() = default;
+
+bool PngImageHandler::DoCanRead(wxInputStream& stream) {
+    const std::vector<unsigned char> prefix = ReadPrefix(stream, 8);
+    return prefix.size() == 8 && std::memcmp(prefix.data(), "\x89PNG\r\n\x1a\n", 8) == 0;
+}
+
+bool PngImageHandler::LoadFile(wxImage* image, wxInputStream& stream, bool, int) {
+    const std::vector<unsigned char> bytes = ReadWholeStream(stream, MAX_TEXTURE_FILE_BYTES);
+    if (bytes.empty()) return false;
+    std::unique_ptr<spng_ctx, ContextFree> context(spng_ctx_new(0));
+    if (!context) return false;
+    spng_set_image_limits(context.get(), 1u << 20, 1u << 20);
+    spng_set_chunk_limits(context.get(), 64u << 20, 256u << 20);
+    spng_ihdr header;
+    if (spng_set_png_buffer(context.get(), bytes.data(), bytes.size()) != 0 ||
+        spng_get_ihdr(context.get(), &header) != 0) {
+        return false;
+    }
+    const long long pixels = static_cast<long long>(header.width) * header.height;
+    if (pixels <= 0 || pixels > MAX_TEXTURE_PIXELS) return false;
+    spng_trns transparency;
+    const bool hasAlpha = header.color_type == SPNG_COLOR_TYPE_GRAYSCALE_ALPHA ||
+                          header.color_type == SPNG_COLOR_TYPE_TRUECOLOR_ALPHA ||
+                          spng_get_trns(context.get(), &transparency) == 0;
+    const int width = static_cast<int>(header.width), height = static_cast<int>(header.height);
+    image->Create(width, height, false);
+    if (hasAlpha) image->SetAlpha();
+    unsigned char* rgb = image->GetData();
+    unsigned char* alpha = hasAlpha ? image->GetAlpha() : nullptr;
+    const std::size_t rowBytes = 4 * static_cast<std::size_t>(width);
+
+    if (header.interlace_method != SPNG_INTERLACE_NONE) {
+        // Rare in textures: decoded whole, without stopping part-way.
+        std::vector<unsigned char> rgba(rowBytes * height);
+        if (spng_decode_image(context.get(), rgba.data(), rgba.size(), SPNG_FMT_RGBA8,
+                              SPNG_DECODE_TRNS) != 0) {
+            image->Destroy();
+            return false;
+        }
+        StoreRows(rgba.data(), static_cast<std::size_t>(pixels), rgb, alpha);
+        return true;
+    }
+    if (spng_decode_image(context.get(), nullptr, 0, SPNG_FMT_RGBA8,
+                          SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE) != 0) {
+        image->Destroy();
+        return false;
+    }
+    std::vector<unsigned char> row(rowBytes);
+    for (int y = 0; y < height; ++y) {
+        const int status = spng_decode_row(context.get(), row.data(), row.size());
+        const bool lastRow = y == height - 1;
+        if ((status != 0 && !(status == SPNG_EOI && lastRow)) ||
+            (y % 64 == 0 && DecodeCancelled())) {
+            image->Destroy();
+            return false;
+        }
+        const std::size_t offset = static_cast<std::size_t>(y) * width;
+        StoreRows(row.data(), static_cast<std::size_t>(width), rgb + 3 * offset,
+                  alpha != nullptr ? alpha + offset : nullptr);
+    }
+    return true;
+}
