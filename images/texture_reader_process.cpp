@@ -28,9 +28,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // How long a reader told to stop may take before it is ended, and how long
-// any decode may take.
+// any decode may take: a 16384 by 16384 picture takes a few seconds, while
+// some hostile headers make the library's readers spin.
 constexpr auto STOP_GRACE = std::chrono::milliseconds(200);
-constexpr auto LONGEST_DECODE = std::chrono::seconds(60);
+constexpr auto LONGEST_DECODE = std::chrono::seconds(20);
 
 class FileDescriptor {
   public:

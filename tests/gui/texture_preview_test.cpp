@@ -179,6 +179,23 @@ TEST_F(TexturePreviewTest, AReaderCrashingOnAFileLeavesTheProgramUp) {
     EXPECT_EQ(Probe().FullBitmap()->GetShownSize(), wxSize(16, 16));
 }
 
+// A file on which the library's reader spins (found by fuzzing): moving on
+// ends the reader, and the next texture shows within a second or so.
+TEST_F(TexturePreviewTest, AReaderStuckOnAFileIsEndedWhenTheUserMovesOn) {
+    MakeFolders("assets/Bad");
+    WriteFile("assets/Bad/spins.dds",
+              ReadFile(BRINDLEMARK_SOURCE_DIR "/tests/gui/fixtures/dds-reader-spins.dds"));
+    WriteBc7Dds("assets/Bad/whole.dds", 16, 16, {255, 0, 0, 255}, {0, 0, 255, 255});
+    OpenFrame();
+    Probe().List()->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    PumpFor(1000);
+    EXPECT_TRUE(Probe().PreviewPending()) << "the reader did not spin on the file";
+    const long long start = NowMs();
+    ClickRow(1);
+    EXPECT_EQ(Probe().FullBitmap()->GetShownSize(), wxSize(16, 16));
+    EXPECT_LT(NowMs() - start, 5000 * TestTimeScale());
+}
+
 // Arrowing past a big texture: the window answers at once, and the big
 // picture, superseded while it decodes, never shows.
 TEST_F(TexturePreviewTest, ABigTextureSupersededAtOnceNeverAppears) {
