@@ -25,7 +25,8 @@ constexpr int REFRESH_TIMER_ID = 2124;
 constexpr int QUICK_DECODE_MS = 30;
 
 // The main window: lifecycle, scan, filter, annotation editing, preview and
-// hand-off. The handlers stay thin; the rules live in store/ and catalogue/.
+// hand-off. The handlers stay thin; the rules live in store/, catalogue/ and
+// images/.
 class OrganizerFrame : public OrganizerFrameGui {
   public:
     OrganizerFrame();
