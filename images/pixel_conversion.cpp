@@ -50,3 +50,13 @@ std::uint8_t Unpremultiply(std::uint8_t colour, std::uint8_t alpha) {
     if (alpha == 0) return colour;
     return static_cast<std::uint8_t>(std::min(255, (colour * 255 + alpha / 2) / alpha));
 }
+
+void SplitRgba(const std::uint8_t* rgba, std::size_t pixels, std::uint8_t* rgb,
+               std::uint8_t* alpha) {
+    for (std::size_t i = 0; i < pixels; ++i) {
+        rgb[3 * i] = rgba[4 * i];
+        rgb[3 * i + 1] = rgba[4 * i + 1];
+        rgb[3 * i + 2] = rgba[4 * i + 2];
+        if (alpha != nullptr) alpha[i] = rgba[4 * i + 3];
+    }
+}

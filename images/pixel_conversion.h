@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // Display conversions shared by the texture handlers.
@@ -16,3 +17,8 @@ std::uint8_t UnitToByte(float unit);
 // Colour that was multiplied by its alpha, back to straight colour; a fully
 // transparent pixel keeps its colour.
 std::uint8_t Unpremultiply(std::uint8_t colour, std::uint8_t alpha);
+
+// Splits `pixels` RGBA pixels into the toolkit's RGB bytes and, unless
+// `alpha` is null, its alpha bytes.
+void SplitRgba(const std::uint8_t* rgba, std::size_t pixels, std::uint8_t* rgb,
+               std::uint8_t* alpha);

@@ -6,6 +6,7 @@
 #include <spng.h>
 
 #include "images/decode_cancel.h"
+#include "images/pixel_conversion.h"
 #include "images/stream_bytes.h"
 
 namespace {
@@ -14,20 +15,7 @@ struct ContextFree {
     void operator()(spng_ctx* context) const { spng_ctx_free(context); }
 };
 
-// Copies RGBA rows into the picture's RGB and, when it has one, alpha.
-void StoreRows(const unsigned char* rgba, std::size_t pixels, unsigned char* rgb,
-               unsigned char* alpha) {
-    for (std::size_t i = 0; i < pixels; ++i) {
-        rgb[3 * i] = rgba[4 * i];
-        rgb[3 * i + 1] = rgba[4 * i + 1];
-        rgb[3 * i + 2] = rgba[4 * i + 2];
-        if (alpha != nullptr) alpha[i] = rgba[4 * i + 3];
-    }
-}
-
 }  // namespace
-
-PngImageHandler::PngImageHandler() = default;
 
 bool PngImageHandler::DoCanRead(wxInputStream& stream) {
     const std::vector<unsigned char> prefix = ReadPrefix(stream, 8);
@@ -67,7 +55,7 @@ bool PngImageHandler::LoadFile(wxImage* image, wxInputStream& stream, bool, int)
             image->Destroy();
             return false;
         }
-        StoreRows(rgba.data(), static_cast<std::size_t>(pixels), rgb, alpha);
+        SplitRgba(rgba.data(), static_cast<std::size_t>(pixels), rgb, alpha);
         return true;
     }
     if (spng_decode_image(context.get(), nullptr, 0, SPNG_FMT_RGBA8,
@@ -85,7 +73,7 @@ bool PngImageHandler::LoadFile(wxImage* image, wxInputStream& stream, bool, int)
             return false;
         }
         const std::size_t offset = static_cast<std::size_t>(y) * width;
-        StoreRows(row.data(), static_cast<std::size_t>(width), rgb + 3 * offset,
+        SplitRgba(row.data(), static_cast<std::size_t>(width), rgb + 3 * offset,
                   alpha != nullptr ? alpha + offset : nullptr);
     }
     return true;

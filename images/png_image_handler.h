@@ -8,7 +8,6 @@
 // instead of holding the decoding thread. Writing stays the toolkit's.
 class PngImageHandler : public wxPNGHandler {
   public:
-    PngImageHandler();
     bool LoadFile(wxImage* image, wxInputStream& stream, bool verbose, int index) override;
 
   protected:

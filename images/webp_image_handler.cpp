@@ -5,6 +5,7 @@
 
 #include <webp/demux.h>
 
+#include "images/pixel_conversion.h"
 #include "images/stream_bytes.h"
 #include "images/texture_handlers.h"
 
@@ -44,13 +45,6 @@ bool WebpImageHandler::LoadFile(wxImage* image, wxInputStream& stream, bool, int
     const int height = static_cast<int>(info.canvas_height);
     image->Create(width, height, false);
     image->SetAlpha();
-    unsigned char* rgb = image->GetData();
-    unsigned char* alpha = image->GetAlpha();
-    for (long long i = 0; i < pixels; ++i) {
-        rgb[3 * i] = rgba[4 * i];
-        rgb[3 * i + 1] = rgba[4 * i + 1];
-        rgb[3 * i + 2] = rgba[4 * i + 2];
-        alpha[i] = rgba[4 * i + 3];
-    }
+    SplitRgba(rgba, static_cast<std::size_t>(pixels), image->GetData(), image->GetAlpha());
     return true;
 }
