@@ -17,7 +17,8 @@ app_id=example.brindlemark.Brindlemark
 
 cmake --install "$build" --prefix "$work/prefix/usr" >/dev/null || fail "cmake --install"
 installed="$(cd "$work/prefix" && find . -type f | sort)"
-for expected in ./usr/bin/brindlemark "./usr/share/applications/$app_id.desktop" \
+for expected in ./usr/bin/brindlemark ./usr/libexec/brindlemark/brindlemark-texture-reader \
+    "./usr/share/applications/$app_id.desktop" \
     "./usr/share/metainfo/$app_id.metainfo.xml" ./usr/share/doc/brindlemark/copyright \
     ./usr/share/doc/brindlemark/changelog.gz; do
     grep -qx "$expected" <<<"$installed" || fail "not installed: $expected"
