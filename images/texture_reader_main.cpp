@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "images/oiio_decode.h"
 #include "images/reader_messages.h"
@@ -60,6 +61,20 @@ int PixelsFile(const TexturePixels& pixels) {
     return -1;
 }
 
+// The reader ends with the program, also while the library is stuck in a
+// hostile file and the main loop cannot look at the socket.
+void EndWithTheProgram() {
+    std::thread([] {
+        pollfd program{READER_SOCKET_FD, POLLRDHUP, 0};
+        while (true) {
+            if (poll(&program, 1, -1) > 0 &&
+                (program.revents & (POLLHUP | POLLRDHUP | POLLERR | POLLNVAL)) != 0) {
+                _exit(0);
+            }
+        }
+    }).detach();
+}
+
 // A message waiting means the program has moved on: the decode stops.
 bool ProgramMovedOn() {
     pollfd waiting{READER_SOCKET_FD, POLLIN, 0};
@@ -70,6 +85,7 @@ bool ProgramMovedOn() {
 
 int main() {
     LimitMemory();
+    EndWithTheProgram();
     while (true) {
         ReaderRequest request;
         int input = -1;
