@@ -18,6 +18,7 @@ bool ScanAssets(ScanObserver& observer, ScanCounts& counts) {
 
     wxArrayString authors;
     if (!ListAuthors(authors)) return false;
+    observer.AuthorsFound(authors.size());
 
     AssetGrouper grouper(observer, counts);
     ListedFiles files;
