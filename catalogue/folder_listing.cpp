@@ -173,7 +173,7 @@ class FolderEntries {
 class FileLister {
   public:
     FileLister(ListedFiles& files, ListingProblems& problems)
-        : m_files(files), m_problems(problems), m_buffer(32768) {}
+        : m_files(files), m_problems(problems) {}
 
     void ListAuthor(const wxString& author) {
         const std::string root(kAssetsFolder.fn_str());
@@ -249,11 +249,12 @@ class FileLister {
     }
 
     void ReadEntries(int fd, const std::string& path, FolderEntries& entries) {
+        alignas(dirent64) char buffer[32768];
         for (;;) {
-            const ssize_t got = getdents64(fd, m_buffer.data(), m_buffer.size());
+            const ssize_t got = getdents64(fd, buffer, sizeof buffer);
             if (got <= 0) return;
             for (ssize_t at = 0; at < got;) {
-                const auto* entry = reinterpret_cast<const dirent64*>(m_buffer.data() + at);
+                const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
                 at += entry->d_reclen;
                 if (IsHidden(entry->d_name)) continue;
                 wxString decoded;
@@ -286,7 +287,6 @@ class FileLister {
 
     ListedFiles& m_files;
     ListingProblems& m_problems;
-    std::vector<char> m_buffer;  // getdents64 needs no more alignment than new gives
     std::vector<Level> m_path;   // "assets" and the folders being listed
     int m_linksOnPath = 0;
 };
