@@ -29,13 +29,13 @@ bool ScanAssets(ScanObserver& observer, ScanCounts& counts) {
         ProfilerMark("progress reset");
         observer.AuthorStarted(author);
         ProfilerMark("GetAllFiles");
-        const AuthorListing& listing = listings.Take(index);
+        AuthorListing& listing = listings.Take(index);
         ReportListingProblems(listing.problems);
         observer.AuthorListed(listing.files.size());
         grouper.StartAuthor(author);
         // The listing comes sorted.
         ProfilerMark("assets.sort()");
-        for (const wxString& path : listing.files) grouper.AddFile(path);
+        grouper.AddFiles(listing.prepared);
     }
     grouper.DecideOnCurrentAsset();
     return true;

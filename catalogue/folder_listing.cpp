@@ -287,7 +287,7 @@ class FileLister {
 
     ListedFiles& m_files;
     ListingProblems& m_problems;
-    std::vector<Level> m_path;   // "assets" and the folders being listed
+    std::vector<Level> m_path;  // "assets" and the folders being listed
     int m_linksOnPath = 0;
 };
 

@@ -23,7 +23,7 @@ ParallelListing::~ParallelListing() {
     for (std::thread& worker : m_workers) worker.join();
 }
 
-const AuthorListing& ParallelListing::Take(size_t index) {
+AuthorListing& ParallelListing::Take(size_t index) {
     Slot& slot = m_slots[index % m_slots.size()];
     std::unique_lock<std::mutex> lock(m_mutex);
     m_taken = index;
@@ -69,6 +69,7 @@ void ParallelListing::List(size_t index) {
     listing.files.clear();
     listing.problems.clear();
     ListAuthorFilesQuietly(m_authors[index], listing.files, listing.problems);
+    PrepareFiles(listing.files, listing.prepared);
     std::lock_guard<std::mutex> lock(m_mutex);
     slot.author = index;
 }

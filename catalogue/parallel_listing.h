@@ -10,10 +10,13 @@
 #include <wx/string.h>
 
 #include "catalogue/folder_listing.h"
+#include "catalogue/prepared_files.h"
 
-// One author folder's files, sorted, and what could not be listed.
+// One author folder's files, sorted and prepared for the grouping, and what
+// could not be listed.
 struct AuthorListing {
     ListedFiles files;
+    PreparedFiles prepared;
     ListingProblems problems;
 };
 
@@ -31,10 +34,10 @@ class ParallelListing {
     ParallelListing(const ParallelListing&) = delete;
     ParallelListing& operator=(const ParallelListing&) = delete;
 
-    // The listing of author `index`. Indexes go up by one from 0; taking one
-    // gives the previous one back, so the reference is valid until the next
-    // call.
-    const AuthorListing& Take(size_t index);
+    // The listing of author `index`, the caller's to change. Indexes go up
+    // by one from 0; taking one gives the previous one back, so the reference
+    // is valid until the next call.
+    AuthorListing& Take(size_t index);
 
   private:
     struct Slot {

@@ -20,6 +20,7 @@
 #include "catalogue/catalogue.h"
 #include "catalogue/file_choice.h"
 #include "catalogue/listed_path.h"
+#include "catalogue/prepared_files.h"
 #include "fuzz_support.h"
 #include "harness/temp_folder.h"
 #include "store/annotation_store.h"
@@ -92,8 +93,12 @@ Grouping GroupHere(PathsByAuthor byAuthor) {
                 reference.GetPath(0, wxPATH_UNIX) + "/" + reference.GetName()) {
                 Fail("asset key differs from wxFileName");
             }
+            // One path at a time: every file is compared with the asset held,
+            // where the scan compares most with their neighbours beforehand.
             const size_t started = grouping.recorder.starts.size();
-            grouper.AddFile(path);
+            PreparedFiles one;
+            PrepareFiles(ListedFiles{path}, one);
+            grouper.AddFiles(one);
             if (grouping.recorder.starts.size() > started) grouping.firstPaths.push_back(path);
         }
     }
