@@ -35,6 +35,12 @@ bool IsHidden(const char* name) {
     return name[0] == '.';
 }
 
+// A text's bytes as file names have them. A conversion keeps its result
+// inside the string converted, so the listing's threads convert copies only.
+std::string FileNameBytes(wxString text) {
+    return std::string(text.fn_str());
+}
+
 // What the warning shows when the name cannot be decoded: each byte as Latin-1,
 // which is enough for the user to find the file.
 wxString DisplayName(const std::string& path) {
@@ -176,10 +182,9 @@ class FileLister {
         : m_files(files), m_problems(problems) {}
 
     void ListAuthor(const wxString& author) {
-        const std::string root(kAssetsFolder.fn_str());
-        m_path.push_back({-1, root, false, {}});
+        m_path.push_back({-1, FileNameBytes(kAssetsFolder), false, {}});
         const wxString text = kAssetsFolder + '/' + author;
-        const std::string path(text.fn_str());
+        const std::string path = FileNameBytes(text);
         struct stat info;
         // An author folder may itself be a link, back to "assets" even.
         const bool link = lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
@@ -295,7 +300,7 @@ class FileLister {
 
 bool ListAuthors(wxArrayString& authors) {
     authors.clear();
-    const std::string root(kAssetsFolder.fn_str());
+    const std::string root = FileNameBytes(kAssetsFolder);
     DIR* folder = opendir(root.c_str());
     if (folder == nullptr) return false;
     ListingProblems problems;
