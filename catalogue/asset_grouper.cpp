@@ -26,14 +26,17 @@ void AssetGrouper::StartAuthor(const wxString& author) {
 void AssetGrouper::AddFiles(PreparedFiles& files) {
     m_spellings.clear();
     for (const wxString& ext : files.exts) m_spellings.push_back(InternSpelling(ext));
-    size_t named = 0;  // the next file's key and name, when it has its own
+    size_t named = 0;  // the files not named as the one before them so far
     for (size_t i = 0; i < files.files.size(); ++i) {
         ProfilerMark("1");
         const PreparedFiles::File& file = files.files[i];
         const uint32_t extSpelling = m_spellings[file.ext];
-        const bool joins = m_record != nullptr && (file.sameNameAsPrevious ||
-                                                   (i == 0 && files.names[named] == m_currentName));
-        if (!file.sameNameAsPrevious) ++named;
+        bool joins = file.sameNameAsPrevious;
+        if (!file.sameNameAsPrevious) {
+            ++named;
+            // The first file may go on with the asset the previous files left.
+            joins = i == 0 && m_record != nullptr && files.names[0] == m_currentName;
+        }
         if (joins) {
             m_observer.FormatAdded(SpellingText(extSpelling));
             m_extensions->Add(extSpelling);

@@ -31,6 +31,15 @@ struct FolderIdentity {
     }
 };
 
+// The identity of the folder open as `fd`, or at `path` when it is not open;
+// false when it cannot be read.
+bool IdentityOf(int fd, const std::string& path, FolderIdentity& identity) {
+    struct stat info;
+    if ((fd >= 0 ? fstat(fd, &info) : stat(path.c_str(), &info)) != 0) return false;
+    identity = {info.st_dev, info.st_ino};
+    return true;
+}
+
 bool IsHidden(const char* name) {
     return name[0] == '.';
 }
@@ -214,9 +223,7 @@ class FileLister {
         if (maybeLink) ++m_linksOnPath;
         Level level{fd, path, false, {}};
         if (m_linksOnPath > 0) {
-            struct stat info;
-            level.known = fstat(fd, &info) == 0;
-            level.identity = {info.st_dev, info.st_ino};
+            level.known = IdentityOf(fd, path, level.identity);
             if (level.known && IsOnPath(level.identity)) {
                 close(fd);
                 if (maybeLink) --m_linksOnPath;
@@ -280,10 +287,7 @@ class FileLister {
     bool IsOnPath(const FolderIdentity& identity) {
         for (Level& ancestor : m_path) {
             if (!ancestor.known) {
-                struct stat info;
-                ancestor.known = (ancestor.fd >= 0 ? fstat(ancestor.fd, &info)
-                                                   : stat(ancestor.path.c_str(), &info)) == 0;
-                ancestor.identity = {info.st_dev, info.st_ino};
+                ancestor.known = IdentityOf(ancestor.fd, ancestor.path, ancestor.identity);
             }
             if (ancestor.known && ancestor.identity == identity) return true;
         }

@@ -20,11 +20,11 @@ struct AuthorListing {
     ListingProblems problems;
 };
 
-// Lists the author folders on worker threads, a few authors ahead of
-// the scan, and hands them over in the authors' order. The listing is most of
-// a scan's work and each author's is independent of the others', so the
-// workers list while the scan groups what is already listed; a scan that has
-// caught up lists the next author itself rather than wait for a worker.
+// Lists the author folders on worker threads, a few authors ahead of the
+// scan, and hands them over in the authors' order. The listing is most of a
+// scan's work and each author's is independent of the others', so the workers
+// list while the scan groups what is already listed; a scan that has caught
+// up lists the next author itself rather than wait for a worker.
 class ParallelListing {
   public:
     // With no workers, Take lists each author on the calling thread.
