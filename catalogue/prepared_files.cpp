@@ -9,6 +9,10 @@ void PrepareFiles(const ListedFiles& sorted, PreparedFiles& prepared) {
     prepared.exts.clear();
     prepared.keys.clear();
     prepared.names.clear();
+    // The toolkit's strings are copied, not moved, when a vector grows.
+    prepared.files.reserve(sorted.size());
+    prepared.keys.reserve(sorted.size());
+    prepared.names.reserve(sorted.size());
     std::unordered_map<wxString, uint32_t> extNumbers;
     for (const wxString& path : sorted) {
         const ListedPath file(path);
@@ -17,8 +21,10 @@ void PrepareFiles(const ListedFiles& sorted, PreparedFiles& prepared) {
         if (added) prepared.exts.push_back(ext->first);
         prepared.files.push_back({ext->second, file.HasExt(), sameName});
         if (!sameName) {
-            prepared.keys.push_back(file.AssetKey());
-            prepared.names.push_back(file.Name());
+            // Swapped in: a push would copy them once more.
+            wxString key = file.AssetKey(), name = file.Name();
+            prepared.keys.emplace_back().swap(key);
+            prepared.names.emplace_back().swap(name);
         }
     }
 }
