@@ -106,6 +106,11 @@ class Table {
                     s.min, s.max, unit.c_str());
         std::fflush(stdout);
     }
+    // Two decimals: a ratio's second one can decide a goal.
+    void Ratio(const std::string& measure, double value) {
+        std::printf("| %zu | %s | %.2f | | | x |\n", m_files, measure.c_str(), value);
+        std::fflush(stdout);
+    }
     void Value(const std::string& measure, double value, const std::string& unit) {
         std::printf("| %zu | %s | %.1f | | | %s |\n", m_files, measure.c_str(), value,
                     unit.c_str());
@@ -422,10 +427,8 @@ void RunBenchmark(const Options& options) {
     table.Row("scan (OnRefreshAssets)", scan);
     for (const auto& [name, values] : phases) table.Row("  phase " + name, Summarize(values));
     const Summary walkFloor = Summarize(walk), findFloor = Summarize(find);
-    table.Row("floor: readdir walk + sort", walkFloor);
+    table.Row("floor: readdir walk + sort (in process)", walkFloor);
     table.Row("floor: find + sort (shell)", findFloor);
-    table.Value("scan / walk floor", scan.median / walkFloor.median, "x");
-    table.Value("scan / find floor", scan.median / findFloor.median, "x");
 
     // A filter edit to the list ready again, and the part beyond the delay.
     std::vector<double> filterRounds;
@@ -443,9 +446,16 @@ void RunBenchmark(const Options& options) {
         PumpUntil([&] { return frame->scansFinished > before; }, 600000);
     }
     const Summary filter = Summarize(filterRounds);
+    const Summary beyondDelay{filter.median - 1000, filter.min - 1000, filter.max - 1000};
     table.Row("filter edit to list ready", filter);
-    table.Row("  beyond the 1000 ms delay",
-              {filter.median - 1000, filter.min - 1000, filter.max - 1000});
+    table.Row("  beyond the 1000 ms delay", beyondDelay);
+
+    // The headline: the program against its own listing of the same tree.
+    table.Ratio("headline: scan / walk floor", scan.median / walkFloor.median);
+    table.Ratio("headline: filter edit beyond the delay / walk floor",
+                beyondDelay.median / walkFloor.median);
+    table.Ratio("scan / find floor", scan.median / findFloor.median);
+    table.Ratio("filter edit beyond the delay / find floor", beyondDelay.median / findFloor.median);
 
     // Selecting a row until the preview is on screen.
     wxListCtrl* list = probe.List();

@@ -1,13 +1,11 @@
 #include "catalogue/asset_scan.h"
 
-#include <algorithm>
-#include <vector>
-
 #include <wx/log.h>
 
 #include "catalogue/asset_grouper.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/folder_listing.h"
+#include "catalogue/parallel_listing.h"
 #include "catalogue/profiler.h"
 
 std::set<wxString> authorsWarnedAbout;
@@ -18,11 +16,12 @@ bool ScanAssets(ScanObserver& observer, ScanCounts& counts) {
 
     wxArrayString authors;
     if (!ListAuthors(authors)) return false;
+    observer.AuthorsFound(authors.size());
 
     AssetGrouper grouper(observer, counts);
-    ListedFiles files;
-    std::vector<const wxString*> sorted;
-    for (const wxString& author : authors) {
+    ParallelListing listings(authors, ListingWorkers());
+    for (size_t index = 0; index < authors.size(); ++index) {
+        const wxString& author = authors[index];
         if (author.find(' ') != wxString::npos && authorsWarnedAbout.insert(author).second) {
             wxLogWarning("Author '%s' will not be found when filtering because it contains spaces.",
                          author);
@@ -30,17 +29,13 @@ bool ScanAssets(ScanObserver& observer, ScanCounts& counts) {
         ProfilerMark("progress reset");
         observer.AuthorStarted(author);
         ProfilerMark("GetAllFiles");
-        files.clear();
-        ListAuthorFiles(author, files);
-        observer.AuthorListed(files.size());
+        AuthorListing& listing = listings.Take(index);
+        ReportListingProblems(listing.problems);
+        observer.AuthorListed(listing.files.size());
         grouper.StartAuthor(author);
+        // The listing comes sorted.
         ProfilerMark("assets.sort()");
-        // Sorting pointers moves no text.
-        sorted.clear();
-        for (const wxString& path : files) sorted.push_back(&path);
-        std::sort(sorted.begin(), sorted.end(),
-                  [](const wxString* a, const wxString* b) { return *a < *b; });
-        for (const wxString* path : sorted) grouper.AddFile(*path);
+        grouper.AddFiles(listing.prepared);
     }
     grouper.DecideOnCurrentAsset();
     return true;

@@ -21,6 +21,8 @@ struct ScannedAsset {
 class ScanObserver {
   public:
     virtual ~ScanObserver() = default;
+    // How many author folders the scan will go through, before the first.
+    virtual void AuthorsFound(size_t /*count*/) {}
     virtual void AuthorStarted(const wxString& /*author*/) {}
     virtual void AuthorListed(size_t /*fileCount*/) {}
     virtual void AssetStarted(const ScannedAsset& /*asset*/) {}

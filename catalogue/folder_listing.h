@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <vector>
 
 #include <wx/arrstr.h>
 #include <wx/string.h>
@@ -16,9 +17,23 @@ bool ListAuthors(wxArrayString& authors);
 // the paths already listed (the toolkit's strings cannot be moved cheaply).
 using ListedFiles = std::deque<wxString>;
 
+// What a listing could not list. The toolkit's log belongs to the GUI thread,
+// so a listing on another thread keeps these for it to report.
+struct ListingProblem {
+    int error;      // the system's error number for a folder that cannot be read, else 0
+    wxString text;  // that folder, or the whole warning for a name left out
+};
+using ListingProblems = std::vector<ListingProblem>;
+
 // Appends every visible file below "assets/<author>", at any depth, as
-// "assets/<author>/<folders>/<name>", unsorted. Links to folders are followed,
+// "assets/<author>/<folders>/<name>", sorted by that text (character by
+// character, as wxString compares). Links to folders are followed,
 // but never into a folder that is already on the current path, so link loops
 // end. Names that cannot name their file again (not valid in the file-name
 // encoding) or that hold a line break are left out with a warning.
 void ListAuthorFiles(const wxString& author, ListedFiles& files);
+
+// The same on any thread: what it cannot list goes to `problems`, not to the log.
+void ListAuthorFilesQuietly(const wxString& author, ListedFiles& files, ListingProblems& problems);
+// Logs the problems as the listing on the GUI thread does.
+void ReportListingProblems(const ListingProblems& problems);

@@ -22,13 +22,16 @@ wxString ListedPath::Ext() const {
 }
 
 wxString ListedPath::AssetKey() const {
-    // The folder between the first component and the file name.
+    // The folder between the first component and the file name, put together
+    // in one buffer.
     const size_t firstSlash = m_path.find('/');
+    const size_t nameEnd = m_extPeriod == wxString::npos ? m_path.size() : m_extPeriod;
+    const bool hasFolder = firstSlash != wxString::npos && firstSlash + 1 < m_fileStart;
+    const size_t folderLength = hasFolder ? m_fileStart - firstSlash - 2 : 0;
     wxString key;
-    if (firstSlash != wxString::npos && firstSlash + 1 < m_fileStart) {
-        key = m_path.substr(firstSlash + 1, m_fileStart - firstSlash - 2);
-    }
+    key.reserve(folderLength + 1 + nameEnd - m_fileStart);
+    if (hasFolder) key.append(m_path, firstSlash + 1, folderLength);
     key += '/';
-    key += Name();
+    key.append(m_path, m_fileStart, nameEnd - m_fileStart);
     return key;
 }

@@ -1,6 +1,9 @@
 #include "catalogue/profiler.h"
 
 #include <map>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <wx/log.h>
 #include <wx/time.h>
@@ -8,16 +11,29 @@
 namespace {
 // Program-wide, GUI thread only. The clock starts with the program, so the
 // first mark charges "STOP" with the time since start-up.
-std::string profilerSection = "STOP";
+const char* profilerSection = "STOP";
 wxLongLong profilerLastTime = wxGetLocalTimeMillis();
 std::map<std::string, wxLongLong> profilerTotals;
+// The totals already found, by the address of the name they were found by:
+// a scan marks ten sections per asset, and a search by text per mark would
+// cost more than the clock.
+std::vector<std::pair<const char*, wxLongLong*>> profilerTotalsByName;
+
+wxLongLong& TotalOf(const char* section) {
+    for (const auto& [name, total] : profilerTotalsByName) {
+        if (name == section) return *total;
+    }
+    wxLongLong& total = profilerTotals[section];  // map entries never move
+    profilerTotalsByName.emplace_back(section, &total);
+    return total;
+}
 }  // namespace
 
-void ProfilerMark(std::string section) {
+void ProfilerMark(const char* section) {
     const wxLongLong now = wxGetLocalTimeMillis();
-    profilerTotals[profilerSection] += now - profilerLastTime;
+    TotalOf(profilerSection) += now - profilerLastTime;
     profilerLastTime = now;
-    profilerSection = std::move(section);
+    profilerSection = section;
 }
 
 void ProfilerReport() {

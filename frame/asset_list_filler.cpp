@@ -6,16 +6,29 @@ namespace {
 constexpr std::chrono::milliseconds kMinimumUpdateInterval(40);
 }
 
+void AssetListFiller::AuthorsFound(size_t count) {
+    m_authorsLeft = count;
+}
+
 void AssetListFiller::AuthorStarted(const wxString& author) {
     m_rows.StartAuthor(author);
-    m_progress.SetTitle("Loading assets for " + author);
-    UpdateProgress(0, "...");
+    m_titleToShow = "Loading assets for " + author;
+    m_rangeToShow = 0;
+    // The last author's title always shows: no later update may come to show it.
+    const bool last = m_authorsLeft > 0 && --m_authorsLeft == 0;
+    if (last || UpdateDue()) UpdateProgress(0, "...");
 }
 
 void AssetListFiller::AuthorListed(size_t fileCount) {
     // A range of 0 would make the next reset to 0 look like completion, and the
     // dialog would then wait for the user in the middle of the scan.
-    m_progress.SetRange(static_cast<int>(std::max<size_t>(fileCount, 1)));
+    const int range = static_cast<int>(std::max<size_t>(fileCount, 1));
+    // The range belongs to the title: it waits with it.
+    if (m_titleToShow.empty()) {
+        m_progress.SetRange(range);
+    } else {
+        m_rangeToShow = range;
+    }
 }
 
 void AssetListFiller::AssetStarted(const ScannedAsset& asset) {
@@ -31,11 +44,22 @@ void AssetListFiller::LastAssetHidden() {
 }
 
 void AssetListFiller::Progress(int value, const wxString& key) {
-    if (std::chrono::steady_clock::now() - m_lastUpdate < kMinimumUpdateInterval) return;
-    UpdateProgress(value, key);
+    if (UpdateDue()) UpdateProgress(value, key);
+}
+
+bool AssetListFiller::UpdateDue() const {
+    return !m_lastUpdate || m_now() - *m_lastUpdate >= kMinimumUpdateInterval;
 }
 
 void AssetListFiller::UpdateProgress(int value, const wxString& message) {
+    if (!m_titleToShow.empty()) {
+        m_progress.SetTitle(m_titleToShow);
+        m_titleToShow.clear();
+    }
+    if (m_rangeToShow > 0) {
+        m_progress.SetRange(m_rangeToShow);
+        m_rangeToShow = 0;
+    }
     m_progress.Update(value, message);
-    m_lastUpdate = std::chrono::steady_clock::now();
+    m_lastUpdate = m_now();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
+#include <optional>
 
 #include <wx/progdlg.h>
 
@@ -10,9 +12,14 @@
 // Turns what the scan finds into the list's rows and progress dialog updates.
 class AssetListFiller : public ScanObserver {
   public:
-    AssetListFiller(AssetRows& rows, wxProgressDialog& progress)
-        : m_rows(rows), m_progress(progress) {}
+    using Clock = std::chrono::steady_clock;
 
+    // `now` tells the time the updates are spaced by.
+    AssetListFiller(AssetRows& rows, wxProgressDialog& progress,
+                    std::function<Clock::time_point()> now = Clock::now)
+        : m_rows(rows), m_progress(progress), m_now(std::move(now)) {}
+
+    void AuthorsFound(size_t count) override;
     void AuthorStarted(const wxString& author) override;
     void AuthorListed(size_t fileCount) override;
     void AssetStarted(const ScannedAsset& asset) override;
@@ -21,11 +28,19 @@ class AssetListFiller : public ScanObserver {
     void Progress(int value, const wxString& key) override;
 
   private:
+    bool UpdateDue() const;
     void UpdateProgress(int value, const wxString& message);
 
     AssetRows& m_rows;
     wxProgressDialog& m_progress;
+    const std::function<Clock::time_point()> m_now;
     // Each update lays the dialog out and repaints it, which costs more than
-    // a scan's work between two updates; a person sees no more than this anyway.
-    std::chrono::steady_clock::time_point m_lastUpdate;
+    // a scan's work between two updates, and more than listing a small author
+    // folder; a person sees no more than this anyway.
+    std::optional<Clock::time_point> m_lastUpdate;
+    size_t m_authorsLeft = 0;
+    // The title and range of the author folder being listed, until an
+    // update shows them; empty and 0 once shown.
+    wxString m_titleToShow;
+    int m_rangeToShow = 0;
 };

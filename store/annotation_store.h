@@ -26,6 +26,10 @@ class AnnotationStore {
 
     // The record under `key`, made empty when there is none yet.
     const_iterator Entry(const wxString& key) { return m_records.try_emplace(key).first; }
+    // The same, quicker when the record is `hint` or belongs just before it.
+    const_iterator Entry(const wxString& key, const_iterator hint) {
+        return m_records.try_emplace(hint, key);
+    }
     const AssetRecord& operator[](const wxString& key) { return Entry(key)->second; }
 
     // The extensions the scans found for the record's asset: the scan's to

@@ -23,6 +23,10 @@ class ScanRecorder : public ScanObserver {
     void AssetStarted(const ScannedAsset& asset) override;
     void FormatAdded(const wxString& ext) override;
     void LastAssetHidden() override { rows.pop_back(); }
+    void AuthorsFound(size_t count) override {
+        authorsFound = count;
+        authorsStartedBeforeCount = authors.size();
+    }
     void AuthorStarted(const wxString& author) override { authors.push_back(author.utf8_string()); }
     void AuthorListed(size_t fileCount) override { fileCounts.push_back(fileCount); }
     void Progress(int value, const wxString& key) override {
@@ -30,6 +34,8 @@ class ScanRecorder : public ScanObserver {
     }
 
     std::vector<RecordedAsset> rows;
+    size_t authorsFound = 0;
+    size_t authorsStartedBeforeCount = 0;
     std::vector<std::string> authors;
     std::vector<size_t> fileCounts;
     std::vector<std::pair<int, std::string>> progress;

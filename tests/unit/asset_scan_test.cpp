@@ -212,6 +212,18 @@ TEST_F(AssetScanTest, ProgressStaysBelowItsRange) {
     EXPECT_EQ(result.recorder.progress, expected);
 }
 
+// The window shows the last author whatever the interval since its last
+// update, so it must know which one is last.
+TEST_F(AssetScanTest, TellsTheNumberOfAuthorsBeforeTheFirst) {
+    WriteFile("assets/A/a.png");
+    MakeFolders("assets/B");
+    WriteFile("assets/C/c.png");
+    const ScanResult result = RunScan();
+    EXPECT_EQ(result.recorder.authorsFound, 3u);
+    EXPECT_EQ(result.recorder.authorsStartedBeforeCount, 0u);
+    EXPECT_EQ(result.recorder.authors.size(), 3u);
+}
+
 // Deletes every listed file right after the listing, before the grouping.
 class VanishingRecorder : public ScanRecorder {
   public:

@@ -51,6 +51,37 @@ TEST(FolderListing, ADeepTreeIsListed) {
     EXPECT_EQ(List("A"), (std::vector<std::string>{path + "/deep.wav"}));
 }
 
+// Below a link every folder is checked, also one reached by a plain entry:
+// the loop through "back" closes at the plain folder "linked". Deep folders
+// are opened by their whole path, and their loops end too.
+TEST(FolderListing, LoopsEndBelowLinksAndBelowTheFoldersHeldOpen) {
+    TempWorkingFolder folder;
+    WriteFile("outside/linked/c.png");
+    WriteFile("outside/d.png");
+    MakeFolders("assets/A");
+    ASSERT_EQ(symlink("..", "outside/linked/back"), 0);
+    ASSERT_EQ(symlink("../../outside/linked", "assets/A/ext"), 0);
+    EXPECT_EQ(List("A"),
+              (std::vector<std::string>{"assets/A/ext/back/d.png", "assets/A/ext/c.png"}));
+
+    std::string path = "assets/B";
+    std::vector<std::string> expected;
+    for (int level = 0; level < 60; ++level) {
+        path += "/d";
+        WriteFile(path + "/f" + std::to_string(level));
+        expected.push_back(path + "/f" + std::to_string(level));
+    }
+    ASSERT_EQ(symlink("../../../../..", (path + "/up").c_str()), 0);  // to a folder not held open
+    ASSERT_EQ(symlink("../../../../../../../../../../../../../../../../../../../../../../../../"
+                      "../../../../../../../../../../../../../../../../../../../../../../../..",
+                      (path + "/top").c_str()),
+              0);  // back to the twelfth level, one of the folders held open
+    std::sort(expected.begin(), expected.end());
+    LogCapture log;
+    EXPECT_EQ(List("B"), expected);
+    EXPECT_TRUE(log.Texts(wxLOG_Error).empty());
+}
+
 TEST(FolderListing, NamesThatCannotBeListedAreLeftOutWithAWarning) {
     TempWorkingFolder folder;
     WriteFile("assets/A/good.png");
