@@ -95,17 +95,19 @@ class TextureReader {
     bool Decode(const std::string& format, const std::vector<unsigned char>& bytes,
                 wxImage& image) {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (!EnsureRunning()) return false;
         FileDescriptor input(memfd_create("texture", MFD_CLOEXEC));
         if (input.Get() < 0 || !WriteAll(input.Get(), bytes.data(), bytes.size())) return false;
         ReaderRequest request{++m_lastId, {}};
         std::strncpy(request.format, format.c_str(), sizeof request.format - 1);
-        if (!SendWithDescriptor(m_socket.Get(), &request, sizeof request, input.Get())) {
-            End();
-            return false;
+        // A reader that died since its last answer gets one successor.
+        bool sent = false;
+        for (int attempt = 0; attempt < 2 && !sent; ++attempt) {
+            if (!EnsureRunning()) return false;
+            sent = SendWithDescriptor(m_socket.Get(), &request, sizeof request, input.Get());
+            if (!sent) End();
         }
         input.Reset();
-        return AwaitAnswer(request.id, image);
+        return sent && AwaitAnswer(request.id, image);
     }
 
     void Start() {

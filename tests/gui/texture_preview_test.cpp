@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -177,6 +179,23 @@ TEST_F(TexturePreviewTest, AReaderCrashingOnAFileLeavesTheProgramUp) {
     EXPECT_EQ(Probe().FullBitmap()->GetShownSize(), wxSize(231, 66));
     ClickRow(1);
     EXPECT_EQ(Probe().FullBitmap()->GetShownSize(), wxSize(16, 16));
+}
+
+// A reader ended from outside between two files (by the system, say) is
+// replaced for the next file, which shows.
+TEST_F(TexturePreviewTest, AReaderEndedBetweenFilesIsReplaced) {
+    MakeFolders("assets/Tex");
+    WriteBc7Dds("assets/Tex/first.dds", 16, 16, {255, 0, 0, 255}, {0, 0, 255, 255});
+    WriteBc7Dds("assets/Tex/second.dds", 8, 8, {255, 0, 0, 255}, {0, 0, 255, 255});
+    OpenFrame();
+    ClickRow(0);
+    ASSERT_EQ(Probe().FullBitmap()->GetShownSize(), wxSize(16, 16));
+    const std::string killReader =
+        "pkill -KILL -P " + std::to_string(getpid()) + " -f brindlemark-texture-reader";
+    ASSERT_EQ(std::system(killReader.c_str()), 0) << "no reader to end";
+    PumpFor(200);
+    ClickRow(1);
+    EXPECT_EQ(Probe().FullBitmap()->GetShownSize(), wxSize(8, 8));
 }
 
 // A file on which the library's reader spins (found by fuzzing): moving on
