@@ -190,8 +190,10 @@ TEST_F(TexturePreviewTest, AReaderEndedBetweenFilesIsReplaced) {
     OpenFrame();
     ClickRow(0);
     ASSERT_EQ(Probe().FullBitmap()->GetShownSize(), wxSize(16, 16));
+    // By process name (cut to 15 characters), so the shell that runs pkill,
+    // whose command line names the reader too, is not matched.
     const std::string killReader =
-        "pkill -KILL -P " + std::to_string(getpid()) + " -f brindlemark-texture-reader";
+        "pkill -KILL -P " + std::to_string(getpid()) + " '^brindlemark-tex'";
     ASSERT_EQ(std::system(killReader.c_str()), 0) << "no reader to end";
     PumpFor(200);
     ClickRow(1);
