@@ -10,16 +10,24 @@
 
 std::set<wxString> authorsWarnedAbout;
 
-bool ScanAssets(ScanObserver& observer, ScanCounts& counts) {
+StartedListing::StartedListing() : m_opened(ListAuthors(m_authors)) {
+    if (m_opened) m_files = std::make_unique<ParallelListing>(m_authors, ListingWorkers());
+}
+
+StartedListing::~StartedListing() = default;
+
+AuthorListing& StartedListing::Take(size_t index) {
+    return m_files->Take(index);
+}
+
+bool ScanAssets(StartedListing& listing, ScanObserver& observer, ScanCounts& counts) {
     idtopath.clear();
     counts = ScanCounts();
-
-    wxArrayString authors;
-    if (!ListAuthors(authors)) return false;
+    if (!listing.Opened()) return false;
+    const wxArrayString& authors = listing.Authors();
     observer.AuthorsFound(authors.size());
 
     AssetGrouper grouper(observer, counts);
-    ParallelListing listings(authors, ListingWorkers());
     for (size_t index = 0; index < authors.size(); ++index) {
         const wxString& author = authors[index];
         if (author.find(' ') != wxString::npos && authorsWarnedAbout.insert(author).second) {
@@ -29,14 +37,19 @@ bool ScanAssets(ScanObserver& observer, ScanCounts& counts) {
         ProfilerMark("progress reset");
         observer.AuthorStarted(author);
         ProfilerMark("GetAllFiles");
-        AuthorListing& listing = listings.Take(index);
-        ReportListingProblems(listing.problems);
-        observer.AuthorListed(listing.files.size());
+        AuthorListing& files = listing.Take(index);
+        ReportListingProblems(files.problems);
+        observer.AuthorListed(files.files.size());
         grouper.StartAuthor(author);
         // The listing comes sorted.
         ProfilerMark("assets.sort()");
-        grouper.AddFiles(listing.prepared);
+        grouper.AddFiles(files.prepared);
     }
     grouper.DecideOnCurrentAsset();
     return true;
+}
+
+bool ScanAssets(ScanObserver& observer, ScanCounts& counts) {
+    StartedListing listing;
+    return ScanAssets(listing, observer, counts);
 }

@@ -1,10 +1,15 @@
 #pragma once
 
+#include <memory>
 #include <set>
 
+#include <wx/arrstr.h>
 #include <wx/string.h>
 
 #include "store/asset_record.h"
+
+class ParallelListing;
+struct AuthorListing;
 
 // An asset as the scan starts it, from its first file.
 struct ScannedAsset {
@@ -41,8 +46,32 @@ struct ScanCounts {
     int total = 0;
 };
 
+// The author folders of "assets", and their files being listed on worker
+// threads from the moment this is made: made before the window builds its
+// progress dialog, the listing runs while the dialog is built.
+class StartedListing {
+  public:
+    StartedListing();
+    ~StartedListing();
+    StartedListing(const StartedListing&) = delete;
+    StartedListing& operator=(const StartedListing&) = delete;
+
+    // False when "assets" cannot be opened.
+    bool Opened() const { return m_opened; }
+    const wxArrayString& Authors() const { return m_authors; }
+    // Author `index`'s listing; see ParallelListing::Take.
+    AuthorListing& Take(size_t index);
+
+  private:
+    wxArrayString m_authors;
+    bool m_opened;
+    std::unique_ptr<ParallelListing> m_files;
+};
+
 // Rebuilds the catalogue from "assets": resets idtopath (the ids of the last
 // scan, and with them the selection's id, mean nothing afterwards),
 // groups each author's sorted files into assets, records their extensions and
 // applies filterTokens. False when "assets" cannot be opened.
+bool ScanAssets(StartedListing& listing, ScanObserver& observer, ScanCounts& counts);
+// The same with a listing started here.
 bool ScanAssets(ScanObserver& observer, ScanCounts& counts);

@@ -48,7 +48,7 @@ void AssetListFiller::Progress(int value, const wxString& key) {
 }
 
 bool AssetListFiller::UpdateDue() const {
-    return !m_lastUpdate || m_now() - *m_lastUpdate >= kMinimumUpdateInterval;
+    return m_now() - m_lastUpdate >= kMinimumUpdateInterval;
 }
 
 void AssetListFiller::UpdateProgress(int value, const wxString& message) {

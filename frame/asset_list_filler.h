@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <functional>
-#include <optional>
 
 #include <wx/progdlg.h>
 
@@ -17,7 +16,7 @@ class AssetListFiller : public ScanObserver {
     // `now` tells the time the updates are spaced by.
     AssetListFiller(AssetRows& rows, wxProgressDialog& progress,
                     std::function<Clock::time_point()> now = Clock::now)
-        : m_rows(rows), m_progress(progress), m_now(std::move(now)) {}
+        : m_rows(rows), m_progress(progress), m_now(std::move(now)), m_lastUpdate(m_now()) {}
 
     void AuthorsFound(size_t count) override;
     void AuthorStarted(const wxString& author) override;
@@ -36,8 +35,9 @@ class AssetListFiller : public ScanObserver {
     const std::function<Clock::time_point()> m_now;
     // Each update lays the dialog out and repaints it, which costs more than
     // a scan's work between two updates, and more than listing a small author
-    // folder; a person sees no more than this anyway.
-    std::optional<Clock::time_point> m_lastUpdate;
+    // folder; a person sees no more than this anyway. The dialog has just
+    // shown its first text when the scan starts.
+    Clock::time_point m_lastUpdate;
     size_t m_authorsLeft = 0;
     // The title and range of the author folder being listed, until an
     // update shows them; empty and 0 once shown.

@@ -43,13 +43,15 @@ void OrganizerFrame::ReselectAfterScan(AnnotationStore::const_iterator selected)
 void OrganizerFrame::ScanWithProgress() {
     // The progress dialog's updates run the event loop, and it is no modal dialog.
     NestedLoopGuard guard;
+    // Building the dialog takes a while; the listing goes on meanwhile.
+    StartedListing listing;
     wxProgressDialog progress("Loading assets", "...", 100, this,
                               wxPD_ELAPSED_TIME | wxPD_ESTIMATED_TIME);
     m_assetList->DeleteAllItems();
     m_rows.Clear();
     ScanCounts counts;
     AssetListFiller filler(m_rows, progress);
-    const bool scanned = ScanAssets(filler, counts);
+    const bool scanned = ScanAssets(listing, filler, counts);
     m_assetList->SetItemCount(static_cast<long>(m_rows.Count()));
     m_assetList->Refresh();
     if (scanned) {

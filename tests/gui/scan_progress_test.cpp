@@ -31,9 +31,10 @@ TEST_F(ScanProgressTest, AuthorTitlesShowAtMost25TimesASecondAndTheLastOneAlways
     AssetRows rows;
     AssetListFiller filler(rows, progress, [&now] { return now; });
     const Step steps[] = {
-        {0, "author", "A", 0, "Loading assets for A", "...", 0, 100},
-        {1, "listed", "", 45, "Loading assets for A", "...", 0, 45},
-        {10, "progress", "A/100", 0, "Loading assets for A", "...", 0, 45},
+        // The dialog has just shown its first text: A's title and range wait.
+        {0, "author", "A", 0, "Loading assets", "...", 0, 100},
+        {1, "listed", "", 45, "Loading assets", "...", 0, 100},
+        {10, "progress", "A/100", 0, "Loading assets", "...", 0, 100},
         {40, "progress", "A/120", 20, "Loading assets for A", "A/120", 20, 45},
         // B comes 10 ms after the last update: its title and range wait for the next one.
         {50, "author", "B", 0, "Loading assets for A", "A/120", 20, 45},
