@@ -18,13 +18,13 @@ struct ChannelLayout {
     int count() const { return std::max(colour, alpha + 1); }
 };
 
-ChannelLayout LayoutOf(const OIIO::ImageSpec& spec) {
+ChannelLayout LayoutOf(const OIIO::ImageSpec& header) {
     ChannelLayout layout;
-    layout.colour = spec.nchannels >= 3 ? 3 : 1;
-    if (spec.alpha_channel >= 0 && spec.alpha_channel < 4) {
-        layout.alpha = spec.alpha_channel;
-    } else if (spec.nchannels == 2 || spec.nchannels == 4) {
-        layout.alpha = spec.nchannels - 1;
+    layout.colour = header.nchannels >= 3 ? 3 : 1;
+    if (header.alpha_channel >= 0 && header.alpha_channel < 4) {
+        layout.alpha = header.alpha_channel;
+    } else if (header.nchannels == 2 || header.nchannels == 4) {
+        layout.alpha = header.nchannels - 1;
     }
     if (layout.alpha >= 0 && layout.alpha < layout.colour) layout.colour = 1;
     return layout;
@@ -58,23 +58,23 @@ void StoreRows(const std::vector<Sample>& samples, const ChannelLayout& layout, 
 // Reads the picture in bands of rows, so that the temporary samples stay
 // small and a superseded decode stops between bands.
 template <typename Sample, typename Colour, typename Alpha>
-bool ReadBands(OIIO::ImageInput& input, const OIIO::ImageSpec& spec, const ChannelLayout& layout,
+bool ReadBands(OIIO::ImageInput& input, const OIIO::ImageSpec& header, const ChannelLayout& layout,
                OIIO::TypeDesc type, TexturePixels& pixels, const std::function<bool()>& stop,
                Colour colour, Alpha alpha) {
-    const int band = spec.tile_height > 0 ? spec.tile_height : 64;
-    std::vector<Sample> samples(static_cast<std::size_t>(band) * spec.width * layout.count());
-    for (int row = 0; row < spec.height; row += band) {
+    const int band = header.tile_height > 0 ? header.tile_height : 64;
+    std::vector<Sample> samples(static_cast<std::size_t>(band) * header.width * layout.count());
+    for (int row = 0; row < header.height; row += band) {
         if (stop()) return false;
-        const int rows = std::min(band, spec.height - row);
-        const int y = spec.y + row;
+        const int rows = std::min(band, header.height - row);
+        const int y = header.y + row;
         const bool read =
-            spec.tile_width > 0
-                ? input.read_tiles(0, 0, spec.x, spec.x + spec.width, y, y + rows, spec.z,
-                                   spec.z + 1, 0, layout.count(), type, samples.data())
-                : input.read_scanlines(0, 0, y, y + rows, spec.z, 0, layout.count(), type,
+            header.tile_width > 0
+                ? input.read_tiles(0, 0, header.x, header.x + header.width, y, y + rows, header.z,
+                                   header.z + 1, 0, layout.count(), type, samples.data())
+                : input.read_scanlines(0, 0, y, y + rows, header.z, 0, layout.count(), type,
                                        samples.data());
         if (!read) return false;
-        StoreRows(samples, layout, spec.width, row, rows, pixels, colour, alpha);
+        StoreRows(samples, layout, header.width, row, rows, pixels, colour, alpha);
     }
     return true;
 }
@@ -91,40 +91,40 @@ bool DecodeWithOiio(const std::string& format, const std::vector<unsigned char>&
     // Straight alpha where the file has it, so that nothing is divided twice.
     config.attribute("oiio:UnassociatedAlpha", 1);
     std::unique_ptr<OIIO::ImageInput> input = OIIO::ImageInput::create(format);
-    OIIO::ImageSpec spec;
-    if (!input || !input->open("memory." + format, spec, config)) {
+    OIIO::ImageSpec header;
+    if (!input || !input->open("memory." + format, header, config)) {
         // Read so that the library keeps no message for later.
         if (input) input->geterror();
         OIIO::geterror();
         return false;
     }
     // A cube map comes as its six faces stacked, +X first: the first face shows.
-    if (spec.get_string_attribute("textureformat") == "CubeFace Environment") {
-        spec.height = std::min(spec.height, spec.full_height);
+    if (header.get_string_attribute("textureformat") == "CubeFace Environment") {
+        header.height = std::min(header.height, header.full_height);
     }
-    const long long count = static_cast<long long>(spec.width) * spec.height;
-    if (spec.width <= 0 || spec.height <= 0 || count > MAX_TEXTURE_PIXELS || spec.depth > 1) {
+    const long long count = static_cast<long long>(header.width) * header.height;
+    if (header.width <= 0 || header.height <= 0 || count > MAX_TEXTURE_PIXELS || header.depth > 1) {
         return false;
     }
-    const ChannelLayout layout = LayoutOf(spec);
-    const bool associated = spec.get_int_attribute("oiio:UnassociatedAlpha", 0) == 0;
-    pixels.width = spec.width;
-    pixels.height = spec.height;
+    const ChannelLayout layout = LayoutOf(header);
+    const bool associated = header.get_int_attribute("oiio:UnassociatedAlpha", 0) == 0;
+    pixels.width = header.width;
+    pixels.height = header.height;
     pixels.hasAlpha = layout.alpha >= 0;
     pixels.rgb.assign(3 * static_cast<std::size_t>(count), 0);
     if (pixels.hasAlpha) pixels.alpha.assign(static_cast<std::size_t>(count), 0);
 
     bool read;
-    if (IsFloatingPoint(spec.format)) {
+    if (IsFloatingPoint(header.format)) {
         read = ReadBands<float>(
-            *input, spec, layout, OIIO::TypeDesc::FLOAT, pixels, stop,
+            *input, header, layout, OIIO::TypeDesc::FLOAT, pixels, stop,
             [associated](float c, float a) {
                 return LinearToSrgb8(associated && a > 0.0f ? c / a : c);
             },
             [](float a) { return UnitToByte(a); });
     } else {
         read = ReadBands<unsigned char>(
-            *input, spec, layout, OIIO::TypeDesc::UINT8, pixels, stop,
+            *input, header, layout, OIIO::TypeDesc::UINT8, pixels, stop,
             [associated, &layout](unsigned char c, unsigned char a) {
                 return associated && layout.alpha >= 0 ? Unpremultiply(c, a) : c;
             },
