@@ -8,13 +8,11 @@ ListedPath::ListedPath(const wxString& path) : m_path(path) {
 }
 
 wxString ListedPath::Name() const {
-    const size_t end = m_extPeriod == wxString::npos ? m_path.size() : m_extPeriod;
-    return m_path.substr(m_fileStart, end - m_fileStart);
+    return m_path.substr(m_fileStart, NameEnd() - m_fileStart);
 }
 
 bool ListedPath::NameIs(const wxString& name) const {
-    const size_t end = m_extPeriod == wxString::npos ? m_path.size() : m_extPeriod;
-    return m_path.compare(m_fileStart, end - m_fileStart, name) == 0;
+    return m_path.compare(m_fileStart, NameEnd() - m_fileStart, name) == 0;
 }
 
 wxString ListedPath::Ext() const {
@@ -25,7 +23,7 @@ wxString ListedPath::AssetKey() const {
     // The folder between the first component and the file name, put together
     // in one buffer.
     const size_t firstSlash = m_path.find('/');
-    const size_t nameEnd = m_extPeriod == wxString::npos ? m_path.size() : m_extPeriod;
+    const size_t nameEnd = NameEnd();
     const bool hasFolder = firstSlash != wxString::npos && firstSlash + 1 < m_fileStart;
     const size_t folderLength = hasFolder ? m_fileStart - firstSlash - 2 : 0;
     wxString key;

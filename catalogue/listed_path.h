@@ -26,6 +26,9 @@ struct ListedPath {
     wxString AssetKey() const;
 
   private:
+    // Where the base name ends: at the extension's period or the path's end.
+    size_t NameEnd() const { return m_extPeriod == wxString::npos ? m_path.size() : m_extPeriod; }
+
     const wxString& m_path;
     size_t m_fileStart;  // first character of the file name
     size_t m_extPeriod;  // the period before the extension, or npos
