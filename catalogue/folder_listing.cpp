@@ -101,13 +101,14 @@ void AppendName(const char* bytes, NameKind kind, const wxString& decoded, wxStr
     for (const char* c = bytes; *c != '\0'; ++c) target += wxUniChar(*c);
 }
 
-// Whether the entry is a folder. The entry type usually says; links and file
-// systems without types need a stat, which follows links.
-bool IsFolder(const dirent* entry, const std::string& folder) {
-    if (entry->d_type == DT_DIR) return true;
-    if (entry->d_type == DT_REG) return false;
+// Whether entry `name` of the open folder is a folder. The entry type usually
+// says; links and file systems without types need a stat, which follows
+// links. Whatever is not a folder counts as a file, as in the toolkit's listing.
+bool IsFolder(int folder, const char* name, unsigned char type) {
+    if (type == DT_DIR) return true;
+    if (type == DT_REG) return false;
     struct stat info;
-    return stat((folder + '/' + entry->d_name).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    return fstatat(folder, name, &info, 0) == 0 && S_ISDIR(info.st_mode);
 }
 
 // The visible, listable entries of one folder, sorted as their paths sort:
@@ -272,12 +273,7 @@ class FileLister {
                 wxString decoded;
                 const NameKind kind = ReadName(path, entry->d_name, decoded, m_problems);
                 if (kind == NameKind::unlistable) continue;
-                // Like the toolkit's listing: whatever is not a folder counts as a file.
-                bool folder = entry->d_type == DT_DIR;
-                if (entry->d_type != DT_DIR && entry->d_type != DT_REG) {
-                    struct stat info;
-                    folder = fstatat(fd, entry->d_name, &info, 0) == 0 && S_ISDIR(info.st_mode);
-                }
+                const bool folder = IsFolder(fd, entry->d_name, entry->d_type);
                 entries.Add(entry->d_name, kind, std::move(decoded), folder,
                             folder && entry->d_type != DT_DIR);
             }
@@ -310,7 +306,7 @@ bool ListAuthors(wxArrayString& authors) {
     ListingProblems problems;
     while (const dirent* entry = readdir(folder)) {
         if (IsHidden(entry->d_name)) continue;
-        if (!IsFolder(entry, root)) continue;
+        if (!IsFolder(dirfd(folder), entry->d_name, entry->d_type)) continue;
         wxString decoded;
         const NameKind kind = ReadName(root, entry->d_name, decoded, problems);
         if (kind == NameKind::unlistable) continue;
@@ -324,13 +320,7 @@ bool ListAuthors(wxArrayString& authors) {
     return true;
 }
 
-void ListAuthorFiles(const wxString& author, ListedFiles& files) {
-    ListingProblems problems;
-    ListAuthorFilesQuietly(author, files, problems);
-    ReportListingProblems(problems);
-}
-
-void ListAuthorFilesQuietly(const wxString& author, ListedFiles& files, ListingProblems& problems) {
+void ListAuthorFiles(const wxString& author, ListedFiles& files, ListingProblems& problems) {
     FileLister(files, problems).ListAuthor(author);
 }
 

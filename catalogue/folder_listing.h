@@ -30,10 +30,10 @@ using ListingProblems = std::vector<ListingProblem>;
 // character, as wxString compares). Links to folders are followed,
 // but never into a folder that is already on the current path, so link loops
 // end. Names that cannot name their file again (not valid in the file-name
-// encoding) or that hold a line break are left out with a warning.
-void ListAuthorFiles(const wxString& author, ListedFiles& files);
+// encoding) or that hold a line break are left out, and a warning for them
+// goes to `problems`, as does an error for a folder that cannot be read:
+// the listing runs on any thread, and the log is the GUI thread's.
+void ListAuthorFiles(const wxString& author, ListedFiles& files, ListingProblems& problems);
 
-// The same on any thread: what it cannot list goes to `problems`, not to the log.
-void ListAuthorFilesQuietly(const wxString& author, ListedFiles& files, ListingProblems& problems);
-// Logs the problems as the listing on the GUI thread does.
+// Logs the problems: on the GUI thread, in the order they were found.
 void ReportListingProblems(const ListingProblems& problems);

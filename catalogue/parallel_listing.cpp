@@ -68,7 +68,7 @@ void ParallelListing::List(size_t index) {
     AuthorListing& listing = slot.listing;
     listing.files.clear();
     listing.problems.clear();
-    ListAuthorFilesQuietly(m_authors[index], listing.files, listing.problems);
+    ListAuthorFiles(m_authors[index], listing.files, listing.problems);
     PrepareFiles(listing.files, listing.prepared);
     std::lock_guard<std::mutex> lock(m_mutex);
     slot.author = index;

@@ -14,7 +14,9 @@ namespace {
 
 std::vector<std::string> List(const char* author) {
     ListedFiles files;
-    ListAuthorFiles(author, files);
+    ListingProblems problems;
+    ListAuthorFiles(author, files, problems);
+    ReportListingProblems(problems);
     std::vector<std::string> result;
     for (const wxString& file : files) result.push_back(file.utf8_string());
     std::sort(result.begin(), result.end());

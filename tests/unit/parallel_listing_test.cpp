@@ -32,7 +32,9 @@ std::vector<std::vector<std::string>> SingleThreaded(const wxArrayString& author
     for (const wxString& author : authors) {
         LogCapture log;
         ListedFiles files;
-        ListAuthorFiles(author, files);
+        ListingProblems problems;
+        ListAuthorFiles(author, files, problems);
+        ReportListingProblems(problems);
         std::sort(files.begin(), files.end());
         outcomes.push_back(Outcome(files, log));
     }
