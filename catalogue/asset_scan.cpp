@@ -48,8 +48,3 @@ bool ScanAssets(StartedListing& listing, ScanObserver& observer, ScanCounts& cou
     grouper.DecideOnCurrentAsset();
     return true;
 }
-
-bool ScanAssets(ScanObserver& observer, ScanCounts& counts) {
-    StartedListing listing;
-    return ScanAssets(listing, observer, counts);
-}

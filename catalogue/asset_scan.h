@@ -73,5 +73,3 @@ class StartedListing {
 // groups each author's sorted files into assets, records their extensions and
 // applies filterTokens. False when "assets" cannot be opened.
 bool ScanAssets(StartedListing& listing, ScanObserver& observer, ScanCounts& counts);
-// The same with a listing started here.
-bool ScanAssets(ScanObserver& observer, ScanCounts& counts);

@@ -164,7 +164,10 @@ void CompareWithTheScan(const PathsByAuthor& byAuthor) {
     const Grouping here = GroupHere(made);
     assetRecords = AnnotationStore();
     Grouping scanned;
-    if (!ScanAssets(scanned.recorder, scanned.counts)) Fail("the scan could not open assets");
+    StartedListing listing;
+    if (!ScanAssets(listing, scanned.recorder, scanned.counts)) {
+        Fail("the scan could not open assets");
+    }
     KeepStoredPaths(scanned);
     if (scanned.recorder.starts != here.recorder.starts) Fail("the scan's keys differ");
     if (scanned.recorder.rows != here.recorder.rows) Fail("the scan's rows differ");

@@ -18,6 +18,7 @@ void ScanRecorder::FormatAdded(const wxString& ext) {
 
 ScanResult RunScan() {
     ScanResult result;
-    result.opened = ScanAssets(result.recorder, result.counts);
+    StartedListing listing;
+    result.opened = ScanAssets(listing, result.recorder, result.counts);
     return result;
 }

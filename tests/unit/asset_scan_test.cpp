@@ -239,7 +239,8 @@ TEST_F(AssetScanTest, FilesThatVanishDuringTheScanAreListedAsFound) {
     WriteFile("assets/B/b.png");
     VanishingRecorder recorder;
     ScanCounts counts;
-    ASSERT_TRUE(ScanAssets(recorder, counts));
+    StartedListing listing;
+    ASSERT_TRUE(ScanAssets(listing, recorder, counts));
     EXPECT_EQ(counts.total, 2);
     EXPECT_EQ(recorder.rows.size(), 2u);
     EXPECT_EQ(assetRecords["A/a"].extensions.size(), 2u);
