@@ -9,13 +9,13 @@
 
 #include "app/command_line.h"
 #include "frame/organizer_frame.h"
-#include "images/texture_handlers.h"
+#include "resources/resources.h"
 
 bool MyApplication::s_askForFolder = false;
 bool MyApplication::s_showDebugLog = false;
 
 bool MyApplication::OnInit() {
-    AddAllImageHandlers();
+    AddOwnPictureHandler();
     if (!s_showDebugLog) wxLog::SetLogLevel(wxLOG_Info);
     if (s_askForFolder && !ChooseFolder()) {
         m_quitAtOnce = true;

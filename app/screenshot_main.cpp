@@ -12,7 +12,7 @@
 
 #include "catalogue/list_columns.h"
 #include "frame/organizer_frame.h"
-#include "images/texture_handlers.h"
+#include "resources/resources.h"
 
 namespace {
 
@@ -72,7 +72,7 @@ class ScreenshotApplication : public wxApp {
         }
         // Warnings go to the terminal: a message box would wait for a user.
         delete wxLog::SetActiveTarget(new wxLogStderr);
-        AddAllImageHandlers();
+        AddOwnPictureHandler();
         ScreenshotFrame* frame = new ScreenshotFrame(argv[1]);
         frame->Show(true);
         frame->Raise();  // no window manager under Xvfb hands out the focus

@@ -27,7 +27,7 @@
 #include "harness/media_files.h"
 #include "harness/profiler_line.h"
 #include "harness/texture_files.h"
-#include "images/texture_handlers.h"
+#include "resources/resources.h"
 #include "scan_floors.h"
 #include "store/project_file.h"
 
@@ -543,7 +543,7 @@ class BenchApplication : public wxApp {
                              ("brindlemark-bench-" + std::to_string(m_options.files)))
                                 .string();
         }
-        AddAllImageHandlers();
+        AddOwnPictureHandler();
         SetExitOnFrameDelete(false);
         return true;
     }

@@ -110,7 +110,7 @@ class OrganizerFrame : public OrganizerFrameGui {
     void ShowDecodedPreview();
     void ShowImagePreview(const DecodedPreview& decoded);
     void ShowSoundPreview(const wxString& path);
-    // For a file that is neither picture nor sound and must not be opened.
+    // For a file that is no regular file, or a picture that cannot be shown.
     void ShowNoPreview();
     // False, with a warning, for a file other programs must not be handed.
     static bool CanHandOver(const wxString& path);

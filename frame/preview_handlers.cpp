@@ -1,6 +1,7 @@
 #include <optional>
 
 #include <wx/image.h>
+#include <wx/log.h>
 
 #include "catalogue/catalogue.h"
 #include "catalogue/file_choice.h"
@@ -29,12 +30,6 @@ void OrganizerFrame::OnAssetSelected(wxListEvent& event) {
     // must not be held twice.
     m_thumbBitmap->SetBitmap(wxBitmap());
     m_fullBitmap->SetBitmap(wxBitmap());
-    if (IsSpecialFile(path)) {
-        m_decoder.Cancel();
-        ShowNoPreview();
-        event.Skip();
-        return;
-    }
     const wxSize pane = m_thumbPanel->GetClientSize();
     m_decoder.Request(path, {pane.GetWidth(), pane.GetHeight()});
     // A quick picture is on screen before the handler returns, as it always
@@ -50,12 +45,21 @@ void OrganizerFrame::OnAssetSelected(wxListEvent& event) {
 
 void OrganizerFrame::ShowDecodedPreview() {
     if (m_closing) return;
+    for (const std::string& warning : m_decoder.TakeWarnings()) {
+        wxLogWarning("%s", wxString::FromUTF8(warning));
+    }
     std::optional<DecodedPreview> decoded = m_decoder.TakeLatest();
     if (!decoded) return;  // taken already, or superseded by a newer selection
-    if (decoded->isImage) {
-        ShowImagePreview(*decoded);
-    } else {
-        ShowSoundPreview(decoded->path);
+    switch (decoded->kind) {
+        case DecodedPreview::PICTURE:
+            ShowImagePreview(*decoded);
+            break;
+        case DecodedPreview::SOUND:
+            ShowSoundPreview(decoded->path);
+            break;
+        case DecodedPreview::NOTHING:
+            ShowNoPreview();
+            break;
     }
 }
 

@@ -4,41 +4,43 @@
 #include <wx/region.h>
 
 ImageView::ImageView(wxWindow* parent, const wxString& name)
-    : wxGenericStaticBitmap(parent, wxID_ANY, wxBitmap(), wxDefaultPosition, wxDefaultSize, 0,
-                            name) {
-    // This window paints both what it shows: the base class's painting goes.
-    Disconnect(wxEVT_PAINT);
+    : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE, name) {
     Bind(wxEVT_PAINT, &ImageView::OnPaint, this);
 }
 
 void ImageView::SetImage(const wxImage& image) {
-    m_bitmapBundle = wxBitmapBundle();
+    m_bitmap = wxBitmap();
     m_image = image;
+    ShowNewSize();
+}
+
+void ImageView::SetBitmap(const wxBitmap& bitmap) {
+    m_image = wxImage();
+    m_bitmap = bitmap;
+    ShowNewSize();
+}
+
+void ImageView::ShowNewSize() {
     InvalidateBestSize();
     SetSize(GetBestSize());
     Refresh();
 }
 
-void ImageView::SetBitmap(const wxBitmapBundle& bitmap) {
-    m_image = wxImage();
-    wxGenericStaticBitmap::SetBitmap(bitmap);
-}
-
 wxSize ImageView::GetShownSize() const {
     if (m_image.IsOk()) return m_image.GetSize();
-    const wxBitmap bitmap = GetBitmap();
-    return bitmap.IsOk() ? bitmap.GetSize() : wxSize();
+    return m_bitmap.IsOk() ? m_bitmap.GetSize() : wxSize();
 }
 
 wxSize ImageView::DoGetBestSize() const {
-    return m_image.IsOk() ? m_image.GetSize() : wxGenericStaticBitmap::DoGetBestSize();
+    const wxSize shown = GetShownSize();
+    // An empty view still takes a pixel, as an empty picture control does.
+    return shown.x > 0 && shown.y > 0 ? shown : wxSize(1, 1);
 }
 
 void ImageView::OnPaint(wxPaintEvent&) {
     wxPaintDC dc(this);
     if (!m_image.IsOk()) {
-        const wxBitmap bitmap = GetBitmap();
-        if (bitmap.IsOk()) dc.DrawBitmap(bitmap, 0, 0, true);
+        if (m_bitmap.IsOk()) dc.DrawBitmap(m_bitmap, 0, 0, true);
         return;
     }
     const wxRect whole(m_image.GetSize());

@@ -1,21 +1,24 @@
 #pragma once
 
-#include <wx/generic/statbmpg.h>
+#include <wx/bitmap.h>
 #include <wx/image.h>
+#include <wx/window.h>
 
 // The full-size preview: a bitmap (the sound picture), or a decoded picture
 // at its own size. A picture is converted for the screen only where it is
 // painted, so that showing an 8192 by 8192 texture costs what the visible
 // part costs, on the window's thread.
-class ImageView : public wxGenericStaticBitmap {
+class ImageView : public wxWindow {
   public:
     ImageView(wxWindow* parent, const wxString& name);
 
     void SetImage(const wxImage& image);
     // Shows a bitmap instead of the picture (an empty one shows nothing).
-    void SetBitmap(const wxBitmapBundle& bitmap) override;
+    void SetBitmap(const wxBitmap& bitmap);
     // The picture shown, if a picture and not a bitmap is shown.
     const wxImage& GetImage() const { return m_image; }
+    // The bitmap shown, if a bitmap and not a picture is shown.
+    const wxBitmap& GetBitmap() const { return m_bitmap; }
     // What is shown: the picture's size, else the bitmap's.
     wxSize GetShownSize() const;
 
@@ -24,6 +27,8 @@ class ImageView : public wxGenericStaticBitmap {
 
   private:
     void OnPaint(wxPaintEvent& event);
+    void ShowNewSize();
 
     wxImage m_image;
+    wxBitmap m_bitmap;
 };

@@ -7,7 +7,6 @@
 #include <OpenImageIO/imageio.h>
 
 #include "images/pixel_conversion.h"
-#include "images/stream_bytes.h"
 
 namespace {
 
@@ -38,12 +37,11 @@ bool IsFloatingPoint(const OIIO::TypeDesc& type) {
 // Copies `rows` rows of read pixels into the picture, from row `firstRow`.
 template <typename Sample, typename Colour, typename Alpha>
 void StoreRows(const std::vector<Sample>& samples, const ChannelLayout& layout, int width,
-               int firstRow, int rows, TexturePixels& pixels, Colour colour, Alpha alpha) {
+               int firstRow, int rows, PicturePixels& pixels, Colour colour, Alpha alpha) {
     const int stride = layout.count();
-    unsigned char* rgb = pixels.rgb.data() + 3 * static_cast<std::size_t>(firstRow) * width;
-    unsigned char* alphaOut = pixels.hasAlpha
-                                  ? pixels.alpha.data() + static_cast<std::size_t>(firstRow) * width
-                                  : nullptr;
+    unsigned char* rgb = pixels.rgb.get() + 3 * static_cast<std::size_t>(firstRow) * width;
+    unsigned char* alphaOut =
+        pixels.hasAlpha ? pixels.alpha.get() + static_cast<std::size_t>(firstRow) * width : nullptr;
     const std::size_t count = static_cast<std::size_t>(rows) * width;
     for (std::size_t i = 0; i < count; ++i) {
         const Sample* pixel = &samples[i * stride];
@@ -59,8 +57,8 @@ void StoreRows(const std::vector<Sample>& samples, const ChannelLayout& layout, 
 // small and a superseded decode stops between bands.
 template <typename Sample, typename Colour, typename Alpha>
 bool ReadBands(OIIO::ImageInput& input, const OIIO::ImageSpec& header, const ChannelLayout& layout,
-               OIIO::TypeDesc type, TexturePixels& pixels, const std::function<bool()>& stop,
-               Colour colour, Alpha alpha) {
+               OIIO::TypeDesc type, PicturePixels& pixels, const StopRequest& stop, Colour colour,
+               Alpha alpha) {
     const int band = header.tile_height > 0 ? header.tile_height : 64;
     std::vector<Sample> samples(static_cast<std::size_t>(band) * header.width * layout.count());
     for (int row = 0; row < header.height; row += band) {
@@ -81,10 +79,10 @@ bool ReadBands(OIIO::ImageInput& input, const OIIO::ImageSpec& header, const Cha
 
 }  // namespace
 
-bool DecodeWithOiio(const std::string& format, const std::vector<unsigned char>& bytes,
-                    TexturePixels& pixels, const std::function<bool()>& stop) {
-    if (bytes.empty()) return false;
-    OIIO::Filesystem::IOMemReader reader(bytes.data(), bytes.size());
+bool DecodeWithOiio(const std::string& format, const unsigned char* bytes, std::size_t size,
+                    PicturePixels& pixels, const StopRequest& stop) {
+    if (size == 0) return false;
+    OIIO::Filesystem::IOMemReader reader(bytes, size);
     OIIO::Filesystem::IOProxy* proxy = &reader;
     OIIO::ImageSpec config;
     config.attribute("oiio:ioproxy", OIIO::TypeDesc::PTR, &proxy);
@@ -103,16 +101,12 @@ bool DecodeWithOiio(const std::string& format, const std::vector<unsigned char>&
         header.height = std::min(header.height, header.full_height);
     }
     const long long count = static_cast<long long>(header.width) * header.height;
-    if (header.width <= 0 || header.height <= 0 || count > MAX_TEXTURE_PIXELS || header.depth > 1) {
+    if (header.width <= 0 || header.height <= 0 || count > MAX_PICTURE_PIXELS || header.depth > 1) {
         return false;
     }
     const ChannelLayout layout = LayoutOf(header);
     const bool associated = header.get_int_attribute("oiio:UnassociatedAlpha", 0) == 0;
-    pixels.width = header.width;
-    pixels.height = header.height;
-    pixels.hasAlpha = layout.alpha >= 0;
-    pixels.rgb.assign(3 * static_cast<std::size_t>(count), 0);
-    if (pixels.hasAlpha) pixels.alpha.assign(static_cast<std::size_t>(count), 0);
+    if (!pixels.Allocate(header.width, header.height, layout.alpha >= 0)) return false;
 
     bool read;
     if (IsFloatingPoint(header.format)) {

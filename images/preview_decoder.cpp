@@ -1,105 +1,72 @@
 #include "images/preview_decoder.h"
 
-#include <chrono>
+#include <fcntl.h>
+#include <sys/stat.h>
 
-#include <wx/log.h>
+#include <wx/filename.h>
 
-#include "images/decode_cancel.h"
-#include "images/texture_reader_process.h"
+#include "images/picture_image.h"
+#include "images/unique_fd.h"
 
 PreviewDecoder::PreviewDecoder(std::function<void()> onDecoded)
-    : m_onDecoded(std::move(onDecoded)), m_thread([this] { Run(); }) {}
+    : m_process(std::make_shared<PreviewProcess>(PreviewProgramPath())) {
+    m_worker = std::make_unique<LatestWinsWorker<Job, DecodedPreview>>(
+        [process = m_process](const Job& job, const std::atomic<bool>& superseded) {
+            return Decode(*process, job, superseded);
+        },
+        std::move(onDecoded));
+    // Started beside the window, so the first picture need not wait for it.
+    std::thread([process = m_process] { process->Start(); }).detach();
+}
 
 PreviewDecoder::~PreviewDecoder() {
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_stopping = true;
-        m_waiting.reset();
-        m_cancelRunning = true;
-    }
-    m_wake.notify_all();
-    m_thread.join();
+    m_process->End();
+    m_worker.reset();
 }
 
-std::uint64_t PreviewDecoder::Request(const wxString& path, PixelSize thumbnailPane) {
-    std::uint64_t request;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        request = ++m_latest;
-        // wxString::Clone: the thread gets its own copy of the characters.
-        m_waiting = Job{request, path.Clone(), thumbnailPane};
-        m_result.reset();
-        m_cancelRunning = true;
-    }
-    m_wake.notify_all();
-    return request;
+void PreviewDecoder::Request(const wxString& path, PixelSize thumbnailPane) {
+    // wxString::Clone: the thread gets its own copy of the characters.
+    m_worker->Request(Job{path.Clone(), thumbnailPane});
 }
 
-void PreviewDecoder::Cancel() {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_taken = ++m_latest;
-    m_waiting.reset();
-    m_result.reset();
-    m_cancelRunning = true;
-}
-
-bool PreviewDecoder::WaitForLatest(int ms) {
-    std::unique_lock<std::mutex> lock(m_mutex);
-    return m_finished.wait_for(lock, std::chrono::milliseconds(ms), [this] {
-        return m_result.has_value() && m_result->request == m_latest;
-    });
-}
-
-std::optional<DecodedPreview> PreviewDecoder::TakeLatest() {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_result || m_result->request != m_latest) return std::nullopt;
-    std::optional<DecodedPreview> result = std::move(m_result);
-    m_result.reset();
-    m_taken = m_latest;
-    return result;
-}
-
-bool PreviewDecoder::Pending() {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_taken != m_latest;
-}
-
-void PreviewDecoder::Run() {
-    StartTextureReader();  // its library loads while the user looks at the list
-    while (true) {
-        Job job;
-        {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            m_wake.wait(lock, [this] { return m_stopping || m_waiting.has_value(); });
-            if (m_stopping) return;
-            job = std::move(*m_waiting);
-            m_waiting.reset();
-            m_cancelRunning = false;
-        }
-        std::optional<DecodedPreview> decoded = Decode(job);
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            if (job.request != m_latest) continue;  // superseded: dropped
-            // The pictures' reference counts are not atomic: this thread lets
-            // go of its references before the window can take the result.
-            m_result = std::move(decoded);
-            decoded.reset();
-        }
-        m_finished.notify_all();
-        m_onDecoded();
-    }
-}
-
-DecodedPreview PreviewDecoder::Decode(const Job& job) {
+DecodedPreview PreviewDecoder::Decode(PreviewProcess& process, const Job& job,
+                                      const std::atomic<bool>& superseded) {
     DecodedPreview decoded;
-    decoded.request = job.request;
     decoded.path = job.path;
-    DecodeCancelScope cancelScope(m_cancelRunning);
-    {
-        wxLogNull quiet;  // a file that is no picture is a sound, not an error
-        decoded.isImage = decoded.full.LoadFile(job.path, wxBITMAP_TYPE_ANY);
+    const std::string name(job.path.fn_str());
+    // Only regular files are opened: opening a device or a pipe may block
+    // or have effects of its own. The descriptor is checked again, since the
+    // name may now lead elsewhere; the preview process gets the descriptor,
+    // so nothing can swap the file under it.
+    struct stat info;
+    if (stat(name.c_str(), &info) != 0) return decoded;  // gone: the media control's business
+    UniqueFd file(open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!S_ISREG(info.st_mode) || !file.Valid() || fstat(file.Get(), &info) != 0 ||
+        !S_ISREG(info.st_mode)) {
+        decoded.kind = DecodedPreview::NOTHING;
+        return decoded;
     }
-    if (!decoded.isImage || DecodeCancelled()) return decoded;
+    const PictureFormat format =
+        PictureFormatOfExtension(wxFileName(job.path).GetExt().Lower().utf8_string());
+    if (format == PictureFormat::None) return decoded;
+    PreviewOutcome outcome =
+        process.Decode(file.Get(), format, [&superseded] { return superseded.load(); });
+    switch (outcome.kind) {
+        case PreviewOutcome::NOT_A_PICTURE:
+            return decoded;
+        case PreviewOutcome::PICTURE:
+            break;
+        default:
+            decoded.kind = DecodedPreview::NOTHING;
+            return decoded;
+    }
+    decoded.full = ImageOfPixels(std::move(outcome.pixels));
+    if (!decoded.full.IsOk() || superseded) {
+        decoded.kind = DecodedPreview::NOTHING;
+        decoded.full = wxImage();
+        return decoded;
+    }
+    decoded.kind = DecodedPreview::PICTURE;
     const PixelSize thumb =
         FitThumbnail({decoded.full.GetWidth(), decoded.full.GetHeight()}, job.thumbnailPane);
     if (thumb.width > 0 && thumb.height > 0) {

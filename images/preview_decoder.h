@@ -1,69 +1,63 @@
 #pragma once
 
-#include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <functional>
-#include <mutex>
+#include <memory>
 #include <optional>
-#include <thread>
+#include <vector>
 
 #include <wx/image.h>
 
 #include "catalogue/thumbnail_fit.h"
+#include "images/latest_wins_worker.h"
+#include "images/preview_process.h"
 
-// What a selection shows: the file read with every image handler, and the
-// thumbnail scaled from it for the thumbnail pane's size at selection time.
+// What a selection shows, and the picture and thumbnail when it is one.
 struct DecodedPreview {
-    std::uint64_t request = 0;
+    enum Kind {
+        PICTURE,
+        SOUND,    // no picture: the media control gets the file
+        NOTHING,  // not a regular file, or a picture that cannot be shown here
+    };
     wxString path;
-    bool isImage = false;
+    Kind kind = SOUND;
     wxImage full;
     wxImage thumbnail;  // not made when the pane has no area
 };
 
-// Decodes the selection's picture on a thread of its own, so that no big
-// texture holds the window. The latest request wins: a newer one replaces the
-// waiting one, tells the running decode to stop where its handler can, and
-// drops any result not yet taken. At most one decode runs at a time.
+// Decodes the selection's file beside the window: the window's process
+// opens it and checks that it is a regular file, and the preview process
+// decodes it with the one decoder its extension names. Latest request wins
+// (LatestWinsWorker); a superseded decode is stopped, and its process ended
+// if it does not stop.
 class PreviewDecoder {
   public:
     // `onDecoded` runs on the decoding thread after each result of the
     // latest request is ready; it should only post a message to the window.
     explicit PreviewDecoder(std::function<void()> onDecoded);
+    // Ends the preview process at once, so that closing never waits for it.
     ~PreviewDecoder();
-    PreviewDecoder(const PreviewDecoder&) = delete;
-    PreviewDecoder& operator=(const PreviewDecoder&) = delete;
 
-    // Asks for `path`, thumbnail fitted into `thumbnailPane`; returns the request's number.
-    std::uint64_t Request(const wxString& path, PixelSize thumbnailPane);
+    // Asks for `path`, thumbnail fitted into `thumbnailPane`.
+    void Request(const wxString& path, PixelSize thumbnailPane);
     // Drops every request and result (a selection that shows no picture).
-    void Cancel();
+    void Cancel() { m_worker->Cancel(); }
     // Waits at most `ms` milliseconds for the latest request's result.
-    bool WaitForLatest(int ms);
+    bool WaitForLatest(int ms) { return m_worker->WaitForLatest(ms); }
     // The latest request's result once it is ready; nothing otherwise.
-    std::optional<DecodedPreview> TakeLatest();
+    std::optional<DecodedPreview> TakeLatest() { return m_worker->TakeLatest(); }
     // True from a request until its result has been taken (or cancelled).
-    bool Pending();
+    bool Pending() { return m_worker->Pending(); }
+    // What the user should be told about the preview, each problem once.
+    std::vector<std::string> TakeWarnings() { return m_process->TakeWarnings(); }
 
   private:
     struct Job {
-        std::uint64_t request;
         wxString path;
         PixelSize thumbnailPane;
     };
-    void Run();
-    DecodedPreview Decode(const Job& job);
+    static DecodedPreview Decode(PreviewProcess& process, const Job& job,
+                                 const std::atomic<bool>& superseded);
 
-    std::function<void()> m_onDecoded;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;      // a job or the end, for the thread
-    std::condition_variable m_finished;  // a result, for WaitForLatest
-    std::optional<Job> m_waiting;
-    std::optional<DecodedPreview> m_result;
-    std::uint64_t m_latest = 0;
-    std::uint64_t m_taken = 0;  // the latest request taken or cancelled
-    std::atomic<bool> m_cancelRunning{false};
-    bool m_stopping = false;
-    std::thread m_thread;
+    std::shared_ptr<PreviewProcess> m_process;
+    std::unique_ptr<LatestWinsWorker<Job, DecodedPreview>> m_worker;
 };

@@ -1,6 +1,7 @@
 #include "resources/resources.h"
 
 #include <wx/image.h>
+#include <wx/imagpng.h>
 #include <wx/mstream.h>
 
 #include "resources/embedded_resources.h"
@@ -28,4 +29,8 @@ wxIconBundle LoadIconResource(const wxString& name) {
         bundle.AddIcon(icon);
     }
     return bundle;
+}
+
+void AddOwnPictureHandler() {
+    if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr) wxImage::AddHandler(new wxPNGHandler);
 }

@@ -9,3 +9,8 @@
 // bundle.
 wxBitmap LoadBitmapResource(const wxString& name);
 wxIconBundle LoadIconResource(const wxString& name);
+
+// The toolkit's PNG handler, for the program's own pictures only (these
+// resources, the screenshot): files under "assets" are read by the preview
+// process alone. Call once, at start-up.
+void AddOwnPictureHandler();

@@ -100,24 +100,6 @@ bool TakeModeOfTarget(int fd, const std::string& target) {
 
 }  // namespace
 
-bool WriteAll(int fd, const std::string& bytes) {
-    return WriteAll(fd, bytes.data(), bytes.size());
-}
-
-bool WriteAll(int fd, const void* bytes, size_t size) {
-    const char* start = static_cast<const char*>(bytes);
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t written = write(fd, start + done, size - done);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<size_t>(written);
-    }
-    return true;
-}
-
 void ForEachAbandonedFile(const std::string& prefix, const AbandonedFileVisitor& visit) {
     const std::string folder = FolderOf(prefix);
     const std::string namePrefix = BaseNameOf(prefix);

@@ -8,6 +8,7 @@ struct stat;
 #include <wx/string.h>
 
 #include "store/file_stamp.h"
+#include "store/write_all.h"
 
 // Replaces the content of `fileName` with `bytes` so that the file on disk is
 // always either the old or the new content, even after a crash or power cut:
@@ -36,10 +37,6 @@ int CreateUniqueFile(const std::string& prefix, std::string& name, int extraFlag
 using AbandonedFileVisitor =
     std::function<void(int fd, const std::string& path, const struct stat& info)>;
 void ForEachAbandonedFile(const std::string& prefix, const AbandonedFileVisitor& visit);
-
-// Writes all of `bytes` to `fd`; false, with errno set, when a write fails.
-bool WriteAll(int fd, const void* bytes, size_t size);
-bool WriteAll(int fd, const std::string& bytes);
 
 // Takes the next piece of a file's bytes; false when it could not be written.
 using ByteSink = std::function<bool(const std::string& piece)>;

@@ -1,42 +1,41 @@
-// Any bytes as a downloaded texture, offered to the texture handlers and the
-// PNG reader as the preview offers a file: each handler that recognises the bytes reads them,
-// and a picture it reads is within the size limits and whole.
+// Any bytes as a downloaded picture, offered to the preview process's own
+// code as it is offered a file: the format tables and header readers for
+// every format, and the decoders of PNG, WebP and SVG with the check of
+// pictures embedded in SVG. A picture decoded is within the size limits and
+// whole. The toolkit's readers and the texture plug-in are left out: their
+// crashes are the preview process's to contain, not findings here.
 #include <cstdint>
 #include <vector>
 
-#include <wx/image.h>
-#include <wx/mstream.h>
-
 #include "fuzz_support.h"
-#include "images/stream_bytes.h"
-#include "images/texture_handlers.h"
+#include "images/picture_decode.h"
+#include "images/picture_size.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool handlersAdded = [] {
-        StartFuzzing();
-        AddAllImageHandlers();
-        return true;
-    }();
-    (void)handlersAdded;
-    std::vector<wxBitmapType> types{wxBITMAP_TYPE_PNG};
-    for (int type = BITMAP_TYPE_DDS; type <= BITMAP_TYPE_SVG; ++type) {
-        types.push_back(static_cast<wxBitmapType>(type));
+    StartFuzzing();
+    const std::vector<unsigned char> bytes(data, data + size);
+    for (int value = static_cast<int>(PictureFormat::Png);
+         value <= static_cast<int>(PictureFormat::Hdr); ++value) {
+        const auto format = static_cast<PictureFormat>(value);
+        (void)HasSignatureOf(format, data, size);
+        const std::optional<long long> declared = DeclaredPixels(format, data, size);
+        if (declared && *declared <= 0) Fail("a header declaring no pixels was taken");
     }
-    for (const wxBitmapType type : types) {
-        wxImageHandler* handler = wxImage::FindHandler(type);
-        if (handler == nullptr) Fail("a texture handler is missing");
-        wxMemoryInputStream stream(data, size);
-        if (!handler->CanRead(stream)) continue;
-        wxImage image;
-        if (!image.LoadFile(stream, type)) continue;
-        const long long pixels = static_cast<long long>(image.GetWidth()) * image.GetHeight();
-        if (pixels <= 0 || pixels > MAX_TEXTURE_PIXELS) Fail("a picture beyond the limits");
+    for (const PictureFormat format :
+         {PictureFormat::Png, PictureFormat::WebP, PictureFormat::Svg}) {
+        PicturePixels pixels;
+        // No plug-in folder: the texture formats are not reached.
+        if (DecodePicture(format, bytes, "/nonexistent", pixels, [] { return false; }) !=
+            PREVIEW_DECODED) {
+            continue;
+        }
+        const long long count = static_cast<long long>(pixels.width) * pixels.height;
+        if (count <= 0 || count > MAX_PICTURE_PIXELS) Fail("a picture beyond the limits");
         // Every pixel and alpha value is there to be read.
         unsigned sum = 0;
-        const unsigned char* rgb = image.GetData();
-        for (long long i = 0; i < 3 * pixels; ++i) sum += rgb[i];
-        if (image.HasAlpha()) {
-            for (long long i = 0; i < pixels; ++i) sum += image.GetAlpha()[i];
+        for (long long i = 0; i < 3 * count; ++i) sum += pixels.rgb.get()[i];
+        if (pixels.hasAlpha) {
+            for (long long i = 0; i < count; ++i) sum += pixels.alpha.get()[i];
         }
         if (sum == 0xFFFFFFFFu) std::abort();  // keeps the reads from being optimised away
     }

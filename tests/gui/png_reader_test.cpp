@@ -7,10 +7,12 @@
 #include <wx/wfstream.h>
 
 #include "harness/temp_folder.h"
+#include "images/picture_image.h"
+#include "images/png_decode.h"
 
 namespace {
 
-// The faster PNG reader, which the program registers in place of the
+// The faster PNG reader, which the preview process uses in place of the
 // toolkit's, must show exactly what the toolkit's own reader shows, for every
 // kind of PNG that ImageMagick writes.
 TEST(PngReaderTest, ReadsEveryKindOfPngAsTheToolkitDoes) {
@@ -35,8 +37,12 @@ TEST(PngReaderTest, ReadsEveryKindOfPngAsTheToolkitDoes) {
     for (const auto& kind : kinds) {
         SCOPED_TRACE(kind.file);
         ASSERT_EQ(std::system(("convert " + kind.arguments).c_str()), 0);
-        wxImage ours, toolkits;
-        ASSERT_TRUE(ours.LoadFile(kind.file, wxBITMAP_TYPE_PNG));
+        const std::string bytes = ReadFile(kind.file);
+        PicturePixels pixels;
+        ASSERT_TRUE(DecodePng(std::vector<unsigned char>(bytes.begin(), bytes.end()), pixels,
+                              [] { return false; }));
+        const wxImage ours = ImageOfPixels(std::move(pixels));
+        wxImage toolkits;
         wxFileInputStream stream(kind.file);
         ASSERT_TRUE(wxPNGHandler().LoadFile(&toolkits, stream, false));
         ASSERT_EQ(ours.GetSize(), toolkits.GetSize());

@@ -166,7 +166,7 @@ TEST_F(TexturePreviewTest, EveryTextureFormatShowsItsColoursInBothPanes) {
 }
 
 // A file on which the texture library's reader crashes (found by fuzzing):
-// only the reader's process ends, and the file is no picture.
+// only the preview process ends, and the file is no picture.
 TEST_F(TexturePreviewTest, AReaderCrashingOnAFileLeavesTheProgramUp) {
     MakeFolders("assets/Bad");
     WriteFile(
@@ -181,9 +181,9 @@ TEST_F(TexturePreviewTest, AReaderCrashingOnAFileLeavesTheProgramUp) {
     EXPECT_EQ(Probe().FullBitmap()->GetShownSize(), wxSize(16, 16));
 }
 
-// A reader ended from outside between two files (by the system, say) is
-// replaced for the next file, which shows.
-TEST_F(TexturePreviewTest, AReaderEndedBetweenFilesIsReplaced) {
+// A preview process ended from outside between two files (by the system,
+// say) is replaced for the next file, which shows.
+TEST_F(TexturePreviewTest, APreviewProcessEndedBetweenFilesIsReplaced) {
     MakeFolders("assets/Tex");
     WriteBc7Dds("assets/Tex/first.dds", 16, 16, {255, 0, 0, 255}, {0, 0, 255, 255});
     WriteBc7Dds("assets/Tex/second.dds", 8, 8, {255, 0, 0, 255}, {0, 0, 255, 255});
@@ -191,17 +191,17 @@ TEST_F(TexturePreviewTest, AReaderEndedBetweenFilesIsReplaced) {
     ClickRow(0);
     ASSERT_EQ(Probe().FullBitmap()->GetShownSize(), wxSize(16, 16));
     // By process name (cut to 15 characters), so the shell that runs pkill,
-    // whose command line names the reader too, is not matched.
-    const std::string killReader =
-        "pkill -KILL -P " + std::to_string(getpid()) + " '^brindlemark-tex'";
-    ASSERT_EQ(std::system(killReader.c_str()), 0) << "no reader to end";
+    // whose command line names the process too, is not matched.
+    const std::string killProcess =
+        "pkill -KILL -P " + std::to_string(getpid()) + " '^brindlemark-pre'";
+    ASSERT_EQ(std::system(killProcess.c_str()), 0) << "no preview process to end";
     PumpFor(200);
     ClickRow(1);
     EXPECT_EQ(Probe().FullBitmap()->GetShownSize(), wxSize(8, 8));
 }
 
 // A file on which the library's reader spins (found by fuzzing): moving on
-// ends the reader, and the next texture shows within a second or so.
+// ends the preview process, and the next texture shows within a second or so.
 TEST_F(TexturePreviewTest, AReaderStuckOnAFileIsEndedWhenTheUserMovesOn) {
     MakeFolders("assets/Bad");
     WriteFile("assets/Bad/spins.dds",

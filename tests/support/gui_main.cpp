@@ -3,7 +3,7 @@
 
 #include "harness/event_pump.h"
 #include "support/test_main_common.h"
-#include "images/texture_handlers.h"
+#include "resources/resources.h"
 
 namespace {
 // Runs the whole test suite with a live toolkit and an active event loop.
@@ -11,7 +11,7 @@ class TestApplication : public wxApp {
   public:
     bool OnInit() override {
         InstallAssertHandler();
-        AddAllImageHandlers();
+        AddOwnPictureHandler();
         SetExitOnFrameDelete(false);
         return true;
     }

@@ -1,13 +1,10 @@
-#include "images/png_image_handler.h"
+#include "images/png_decode.h"
 
-#include <cstring>
 #include <memory>
 
 #include <spng.h>
 
-#include "images/decode_cancel.h"
 #include "images/pixel_conversion.h"
-#include "images/stream_bytes.h"
 
 namespace {
 
@@ -17,13 +14,8 @@ struct ContextFree {
 
 }  // namespace
 
-bool PngImageHandler::DoCanRead(wxInputStream& stream) {
-    const std::vector<unsigned char> prefix = ReadPrefix(stream, 8);
-    return prefix.size() == 8 && std::memcmp(prefix.data(), "\x89PNG\r\n\x1a\n", 8) == 0;
-}
-
-bool PngImageHandler::LoadFile(wxImage* image, wxInputStream& stream, bool, int) {
-    const std::vector<unsigned char> bytes = ReadWholeStream(stream, MAX_TEXTURE_FILE_BYTES);
+bool DecodePng(const std::vector<unsigned char>& bytes, PicturePixels& pixels,
+               const StopRequest& stop) {
     if (bytes.empty()) return false;
     std::unique_ptr<spng_ctx, ContextFree> context(spng_ctx_new(0));
     if (!context) return false;
@@ -34,17 +26,16 @@ bool PngImageHandler::LoadFile(wxImage* image, wxInputStream& stream, bool, int)
         spng_get_ihdr(context.get(), &header) != 0) {
         return false;
     }
-    const long long pixels = static_cast<long long>(header.width) * header.height;
-    if (pixels <= 0 || pixels > MAX_TEXTURE_PIXELS) return false;
+    const long long count = static_cast<long long>(header.width) * header.height;
+    if (count <= 0 || count > MAX_PICTURE_PIXELS) return false;
     spng_trns transparency;
     const bool hasAlpha = header.color_type == SPNG_COLOR_TYPE_GRAYSCALE_ALPHA ||
                           header.color_type == SPNG_COLOR_TYPE_TRUECOLOR_ALPHA ||
                           spng_get_trns(context.get(), &transparency) == 0;
     const int width = static_cast<int>(header.width), height = static_cast<int>(header.height);
-    image->Create(width, height, false);
-    if (hasAlpha) image->SetAlpha();
-    unsigned char* rgb = image->GetData();
-    unsigned char* alpha = hasAlpha ? image->GetAlpha() : nullptr;
+    if (!pixels.Allocate(width, height, hasAlpha)) return false;
+    unsigned char* rgb = pixels.rgb.get();
+    unsigned char* alpha = pixels.alpha.get();
     const std::size_t rowBytes = 4 * static_cast<std::size_t>(width);
 
     if (header.interlace_method != SPNG_INTERLACE_NONE) {
@@ -52,24 +43,20 @@ bool PngImageHandler::LoadFile(wxImage* image, wxInputStream& stream, bool, int)
         std::vector<unsigned char> rgba(rowBytes * height);
         if (spng_decode_image(context.get(), rgba.data(), rgba.size(), SPNG_FMT_RGBA8,
                               SPNG_DECODE_TRNS) != 0) {
-            image->Destroy();
             return false;
         }
-        SplitRgba(rgba.data(), static_cast<std::size_t>(pixels), rgb, alpha);
+        SplitRgba(rgba.data(), static_cast<std::size_t>(count), rgb, alpha);
         return true;
     }
     if (spng_decode_image(context.get(), nullptr, 0, SPNG_FMT_RGBA8,
                           SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE) != 0) {
-        image->Destroy();
         return false;
     }
     std::vector<unsigned char> row(rowBytes);
     for (int y = 0; y < height; ++y) {
         const int status = spng_decode_row(context.get(), row.data(), row.size());
         const bool lastRow = y == height - 1;
-        if ((status != 0 && !(status == SPNG_EOI && lastRow)) ||
-            (y % 64 == 0 && DecodeCancelled())) {
-            image->Destroy();
+        if ((status != 0 && !(status == SPNG_EOI && lastRow)) || (y % 64 == 0 && stop())) {
             return false;
         }
         const std::size_t offset = static_cast<std::size_t>(y) * width;

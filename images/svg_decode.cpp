@@ -1,4 +1,4 @@
-#include "images/svg_image_handler.h"
+#include "images/svg_decode.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,12 +10,9 @@
 #include <librsvg/rsvg.h>
 
 #include "images/pixel_conversion.h"
-#include "images/stream_bytes.h"
-#include "images/texture_handlers.h"
+#include "images/svg_embedded_pictures.h"
 
 namespace {
-
-constexpr std::size_t SIGNATURE_BYTES = 4096;
 
 struct GObjectUnref {
     void operator()(gpointer object) const { g_object_unref(object); }
@@ -55,25 +52,10 @@ RenderSize SizeOf(RsvgHandle* handle) {
 
 }  // namespace
 
-SvgImageHandler::SvgImageHandler() {
-    SetName("SVG file");
-    SetExtension("svg");
-    SetType(static_cast<wxBitmapType>(BITMAP_TYPE_SVG));
-    SetMimeType("image/svg+xml");
-}
-
-bool SvgImageHandler::DoCanRead(wxInputStream& stream) {
-    const std::vector<unsigned char> prefix = ReadPrefix(stream, SIGNATURE_BYTES);
-    std::string text(prefix.begin(), prefix.end());
-    std::size_t start = text.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
-    start = text.find_first_not_of(" \t\r\n", start);
-    return start != std::string::npos && text[start] == '<' &&
-           text.find("<svg", start) != std::string::npos;
-}
-
-bool SvgImageHandler::LoadFile(wxImage* image, wxInputStream& stream, bool, int) {
-    const std::vector<unsigned char> bytes = ReadWholeStream(stream, MAX_TEXTURE_FILE_BYTES);
+bool DecodeSvg(const std::vector<unsigned char>& bytes, PicturePixels& pixels) {
     if (bytes.empty()) return false;
+    const long long largest = static_cast<long long>(SVG_LARGEST_SIZE) * SVG_LARGEST_SIZE;
+    if (!EmbeddedPicturesWithin(std::string(bytes.begin(), bytes.end()), largest)) return false;
     // Made from memory with no base file, the document can reach no other file.
     GError* error = nullptr;
     std::unique_ptr<RsvgHandle, GObjectUnref> handle(
@@ -97,10 +79,9 @@ bool SvgImageHandler::LoadFile(wxImage* image, wxInputStream& stream, bool, int)
     }
     cairo_surface_flush(surface.get());
 
-    image->Create(size.width, size.height, false);
-    image->SetAlpha();
-    unsigned char* rgb = image->GetData();
-    unsigned char* alpha = image->GetAlpha();
+    if (!pixels.Allocate(size.width, size.height, true)) return false;
+    unsigned char* rgb = pixels.rgb.get();
+    unsigned char* alpha = pixels.alpha.get();
     const unsigned char* rows = cairo_image_surface_get_data(surface.get());
     const int stride = cairo_image_surface_get_stride(surface.get());
     for (int y = 0; y < size.height; ++y) {

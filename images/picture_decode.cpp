@@ -1,0 +1,55 @@
+#include "images/picture_decode.h"
+
+#include "images/picture_size.h"
+#include "images/png_decode.h"
+#include "images/svg_decode.h"
+#include "images/texture_plugin.h"
+#include "images/toolkit_decode.h"
+#include "images/webp_decode.h"
+
+namespace {
+
+// Formats whose header another library reads first: the texture plug-in
+// checks the size itself, and an SVG is rendered at a size of its own.
+bool SizeReadByItsDecoder(PictureFormat format) {
+    return format == PictureFormat::Svg || format == PictureFormat::Exr ||
+           format == PictureFormat::Hdr;
+}
+
+bool Decode(PictureFormat format, const std::vector<unsigned char>& bytes, PicturePixels& pixels,
+            const StopRequest& stop) {
+    switch (format) {
+        case PictureFormat::Png:
+            return DecodePng(bytes, pixels, stop);
+        case PictureFormat::WebP:
+            return DecodeWebp(bytes, pixels);
+        case PictureFormat::Svg:
+            return DecodeSvg(bytes, pixels);
+        default:
+            return DecodeWithToolkit(format, bytes, pixels);
+    }
+}
+
+}  // namespace
+
+PreviewStatus DecodePicture(PictureFormat format, const std::vector<unsigned char>& bytes,
+                            const std::string& pluginFolder, PicturePixels& pixels,
+                            const StopRequest& stop) {
+    if (format == PictureFormat::None || !HasSignatureOf(format, bytes.data(), bytes.size())) {
+        return PREVIEW_NOT_DECODED;
+    }
+    if (!SizeReadByItsDecoder(format)) {
+        const std::optional<long long> declared =
+            DeclaredPixels(format, bytes.data(), bytes.size());
+        if (!declared || *declared > MAX_PICTURE_PIXELS) return PREVIEW_NOT_DECODED;
+    }
+    bool decoded;
+    if (IsTextureFormat(format)) {
+        const TextureDecodeFunction decode = TextureDecoder(pluginFolder);
+        if (decode == nullptr) return PREVIEW_DECODER_MISSING;
+        decoded = decode(format, bytes.data(), bytes.size(), &pixels, &stop);
+    } else {
+        decoded = Decode(format, bytes, pixels, stop);
+    }
+    return decoded ? PREVIEW_DECODED : PREVIEW_NOT_DECODED;
+}

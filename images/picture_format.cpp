@@ -1,0 +1,151 @@
+#include "images/picture_format.h"
+
+#include <string_view>
+#include <unordered_map>
+
+#include "images/header_bytes.h"
+
+namespace {
+
+// The offset of the first byte that is not whitespace, from `from` on.
+std::size_t SkipWhitespace(const unsigned char* bytes, std::size_t size, std::size_t from) {
+    while (from < size && IsAsciiWhitespace(bytes[from])) ++from;
+    return from;
+}
+
+bool IsTga(const HeaderBytes& header) {
+    if (!header.Has(0, 18)) return false;
+    const unsigned colourMapType = *header.U8(1);
+    const unsigned imageType = *header.U8(2);
+    const unsigned colourMapLength = *header.Le16(5);
+    const unsigned depth = *header.U8(16);
+    const bool knownImageType = imageType == 1 || imageType == 2 || imageType == 3 ||
+                                imageType == 9 || imageType == 10 || imageType == 11;
+    const bool knownDepth = depth == 8 || depth == 15 || depth == 16 || depth == 24 || depth == 32;
+    return colourMapType <= 1 && knownImageType && *header.Le16(12) != 0 && *header.Le16(14) != 0 &&
+           knownDepth && (colourMapType == 1 || colourMapLength == 0);
+}
+
+bool IsPcx(const HeaderBytes& header) {
+    const auto version = header.U8(1);
+    return header.U8(0) == 0x0Au && version &&
+           (*version == 0 || (*version >= 2 && *version <= 5)) && header.U8(2) == 1u;
+}
+
+bool IsPnm(const HeaderBytes& header) {
+    const auto kind = header.U8(1);
+    const auto separator = header.U8(2);
+    return header.Matches(0, "P") && kind && *kind >= '1' && *kind <= '6' && separator &&
+           IsAsciiWhitespace(static_cast<unsigned char>(*separator));
+}
+
+// An icon or cursor directory: reserved zero, the type, and at least one entry.
+bool IsIconDirectory(const HeaderBytes& header, unsigned type) {
+    const auto count = header.Le16(4);
+    return header.Le16(0) == 0u && header.Le16(2) == type && count && *count != 0;
+}
+
+bool IsRiffOf(const HeaderBytes& header, std::string_view kind) {
+    return header.Matches(0, "RIFF") && header.Matches(8, kind);
+}
+
+bool IsXpm(const unsigned char* bytes, std::size_t size) {
+    const std::size_t start = SkipWhitespace(bytes, size, 0);
+    return HeaderBytes(bytes, size).Matches(start, "/* XPM */");
+}
+
+// SVG has no magic: an XML document (maybe after a byte order mark) that
+// names its svg element early.
+bool IsSvg(const unsigned char* bytes, std::size_t size) {
+    const HeaderBytes header(bytes, size);
+    const std::size_t afterMark = header.Matches(0, "\xEF\xBB\xBF") ? 3 : 0;
+    if (!header.Matches(SkipWhitespace(bytes, size, afterMark), "<")) return false;
+    const std::string_view text(reinterpret_cast<const char*>(bytes), size < 4096 ? size : 4096);
+    return text.find("<svg") != std::string_view::npos;
+}
+
+}  // namespace
+
+PictureFormat PictureFormatOfExtension(const std::string& extension) {
+    static const std::unordered_map<std::string, PictureFormat> formats = {
+        {"png", PictureFormat::Png},   {"jpg", PictureFormat::Jpeg},  {"jpeg", PictureFormat::Jpeg},
+        {"jpe", PictureFormat::Jpeg},  {"jfif", PictureFormat::Jpeg}, {"gif", PictureFormat::Gif},
+        {"bmp", PictureFormat::Bmp},   {"dib", PictureFormat::Bmp},   {"tif", PictureFormat::Tiff},
+        {"tiff", PictureFormat::Tiff}, {"tga", PictureFormat::Tga},   {"tpic", PictureFormat::Tga},
+        {"icb", PictureFormat::Tga},   {"vda", PictureFormat::Tga},   {"vst", PictureFormat::Tga},
+        {"pcx", PictureFormat::Pcx},   {"pnm", PictureFormat::Pnm},   {"pbm", PictureFormat::Pnm},
+        {"pgm", PictureFormat::Pnm},   {"ppm", PictureFormat::Pnm},   {"ico", PictureFormat::Ico},
+        {"cur", PictureFormat::Cur},   {"ani", PictureFormat::Ani},   {"iff", PictureFormat::Iff},
+        {"lbm", PictureFormat::Iff},   {"ilbm", PictureFormat::Iff},  {"xpm", PictureFormat::Xpm},
+        {"webp", PictureFormat::WebP}, {"svg", PictureFormat::Svg},   {"dds", PictureFormat::Dds},
+        {"psd", PictureFormat::Psd},   {"psb", PictureFormat::Psd},   {"exr", PictureFormat::Exr},
+        {"hdr", PictureFormat::Hdr},
+    };
+    const auto found = formats.find(extension);
+    return found == formats.end() ? PictureFormat::None : found->second;
+}
+
+bool HasSignatureOf(PictureFormat format, const unsigned char* bytes, std::size_t size) {
+    const HeaderBytes header(bytes, size);
+    switch (format) {
+        case PictureFormat::Png:
+            return header.Matches(0, "\x89PNG\r\n\x1A\n");
+        case PictureFormat::Jpeg:
+            return header.Matches(0, "\xFF\xD8\xFF");
+        case PictureFormat::Gif:
+            return header.Matches(0, "GIF87a") || header.Matches(0, "GIF89a");
+        case PictureFormat::Bmp:
+            return header.Matches(0, "BM");
+        case PictureFormat::Tiff:
+            return header.Matches(0, std::string_view("II*\0", 4)) ||
+                   header.Matches(0, std::string_view("MM\0*", 4));
+        case PictureFormat::Tga:
+            return IsTga(header);
+        case PictureFormat::Pcx:
+            return IsPcx(header);
+        case PictureFormat::Pnm:
+            return IsPnm(header);
+        case PictureFormat::Ico:
+            return IsIconDirectory(header, 1);
+        case PictureFormat::Cur:
+            return IsIconDirectory(header, 2);
+        case PictureFormat::Ani:
+            return IsRiffOf(header, "ACON");
+        case PictureFormat::Iff:
+            return header.Matches(0, "FORM") &&
+                   (header.Matches(8, "ILBM") || header.Matches(8, "PBM "));
+        case PictureFormat::Xpm:
+            return IsXpm(bytes, size);
+        case PictureFormat::WebP:
+            return IsRiffOf(header, "WEBP");
+        case PictureFormat::Svg:
+            return IsSvg(bytes, size);
+        case PictureFormat::Dds:
+            return header.Matches(0, "DDS ");
+        case PictureFormat::Psd: {
+            const auto version = header.Be16(4);
+            return header.Matches(0, "8BPS") && version && (*version == 1 || *version == 2);
+        }
+        case PictureFormat::Exr:
+            return header.Matches(0, "\x76\x2F\x31\x01");
+        case PictureFormat::Hdr:
+            return header.Matches(0, "#?RADIANCE") || header.Matches(0, "#?RGBE");
+        case PictureFormat::None:
+            return false;
+    }
+    return false;
+}
+
+PictureFormat SniffPictureFormat(const unsigned char* bytes, std::size_t size) {
+    static constexpr PictureFormat withMagic[] = {
+        PictureFormat::Png,  PictureFormat::Jpeg, PictureFormat::Gif, PictureFormat::Bmp,
+        PictureFormat::Tiff, PictureFormat::Pcx,  PictureFormat::Pnm, PictureFormat::Ico,
+        PictureFormat::Cur,  PictureFormat::Ani,  PictureFormat::Iff, PictureFormat::Xpm,
+        PictureFormat::WebP, PictureFormat::Svg,  PictureFormat::Dds, PictureFormat::Psd,
+        PictureFormat::Exr,  PictureFormat::Hdr,
+    };
+    for (const PictureFormat format : withMagic) {
+        if (HasSignatureOf(format, bytes, size)) return format;
+    }
+    return PictureFormat::None;
+}

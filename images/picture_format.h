@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// The picture formats the preview knows, each read by one decoder.
+enum class PictureFormat {
+    None,
+    Png,
+    Jpeg,
+    Gif,
+    Bmp,
+    Tiff,
+    Tga,
+    Pcx,
+    Pnm,
+    Ico,
+    Cur,
+    Ani,
+    Iff,
+    Xpm,
+    WebP,
+    Svg,
+    Dds,
+    Psd,
+    Exr,
+    Hdr
+};
+
+// The format a file extension (lower case, no period) names; None for any other.
+PictureFormat PictureFormatOfExtension(const std::string& extension);
+
+// True when the file's first bytes are those of `format`: its magic bytes, or
+// for a format without magic (TGA) a plausible header. A decoder is only
+// handed bytes that pass, so a misnamed file is not read by the wrong one.
+bool HasSignatureOf(PictureFormat format, const unsigned char* bytes, std::size_t size);
+
+// The format whose magic the bytes begin with, None if none: for pictures
+// embedded in other files, which come without a name. TGA is never the answer,
+// as it has no magic.
+PictureFormat SniffPictureFormat(const unsigned char* bytes, std::size_t size);

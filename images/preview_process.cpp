@@ -1,0 +1,265 @@
+#include "images/preview_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cstring>
+
+#include "images/preview_protocol.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How long a new process may take to be ready, how long one told to stop
+// may take before it is ended, and how long any decode may take: a 16384 by
+// 16384 picture takes a few seconds, while some hostile files make
+// decoders spin.
+constexpr auto LONGEST_START = std::chrono::seconds(10);
+constexpr auto STOP_GRACE = std::chrono::milliseconds(200);
+constexpr auto LONGEST_DECODE = std::chrono::seconds(20);
+
+constexpr int SEALS = F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE;
+
+std::string& SubstituteProgram() {
+    static std::string program;
+    return program;
+}
+
+std::string FolderOfRunningProgram() {
+    char path[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0) return ".";
+    const std::string program(path, static_cast<std::size_t>(length));
+    return program.substr(0, program.rfind('/'));
+}
+
+// The picture in a memory file from the process: sealed against change, and
+// of exactly the size its own header gives.
+bool TakePixels(int fd, PicturePixels& pixels) {
+    struct stat info;
+    const int seals = fcntl(fd, F_GET_SEALS);
+    if (seals < 0 || (seals & SEALS) != SEALS || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        info.st_size < static_cast<off_t>(sizeof(PicturePixelsHeader))) {
+        return false;
+    }
+    const std::size_t size = static_cast<std::size_t>(info.st_size);
+    void* mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (mapped == MAP_FAILED) return false;
+    const auto* bytes = static_cast<const unsigned char*>(mapped);
+    PicturePixelsHeader header;
+    std::memcpy(&header, bytes, sizeof header);
+    const long long count = static_cast<long long>(header.width) * header.height;
+    const bool valid =
+        std::memcmp(header.magic, PICTURE_PIXELS_MAGIC, sizeof header.magic) == 0 &&
+        header.width > 0 && header.height > 0 && count <= MAX_PICTURE_PIXELS &&
+        (header.hasAlpha == 0 || header.hasAlpha == 1) &&
+        size == sizeof header + static_cast<std::size_t>(count) * (header.hasAlpha ? 4 : 3) &&
+        pixels.Allocate(header.width, header.height, header.hasAlpha != 0);
+    if (valid) {
+        const unsigned char* rgb = bytes + sizeof header;
+        std::memcpy(pixels.rgb.get(), rgb, 3 * pixels.PixelCount());
+        if (pixels.hasAlpha) {
+            std::memcpy(pixels.alpha.get(), rgb + 3 * pixels.PixelCount(), pixels.PixelCount());
+        }
+    }
+    munmap(mapped, size);
+    return valid;
+}
+
+// Waits at most `timeout` for a message; 1 when one is there, 0 when the
+// time ran out, -1 when the process has gone.
+int AwaitMessage(int socket, Clock::duration timeout) {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(timeout).count();
+    pollfd ready{socket, POLLIN, 0};
+    const int polled = poll(&ready, 1, static_cast<int>(std::max<long long>(0, ms)));
+    if (polled < 0) return errno == EINTR ? 0 : -1;
+    if (polled == 0) return 0;
+    return (ready.revents & POLLIN) != 0 ? 1 : -1;
+}
+
+}  // namespace
+
+std::string PreviewProgramPath() {
+    if (!SubstituteProgram().empty()) return SubstituteProgram();
+    const std::string folder = FolderOfRunningProgram();
+    const std::string candidates[] = {folder + "/" + PREVIEW_PROGRAM_NAME,
+                                      folder + "/../libexec/brindlemark/" + PREVIEW_PROGRAM_NAME};
+    for (const std::string& candidate : candidates) {
+        if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    return candidates[0];
+}
+
+void SubstitutePreviewProgram(const std::string& program) {
+    SubstituteProgram() = program;
+}
+
+PreviewProcess::PreviewProcess(std::string program) : m_program(std::move(program)) {}
+
+PreviewProcess::~PreviewProcess() {
+    std::lock_guard<std::mutex> lock(m_decoding);
+    Discard();
+}
+
+void PreviewProcess::Start() {
+    std::lock_guard<std::mutex> lock(m_decoding);
+    EnsureRunning();
+}
+
+void PreviewProcess::End() {
+    std::lock_guard<std::mutex> lock(m_processMutex);
+    if (m_pid > 0) kill(m_pid, SIGKILL);
+}
+
+std::vector<std::string> PreviewProcess::TakeWarnings() {
+    std::lock_guard<std::mutex> lock(m_warningsMutex);
+    std::vector<std::string> warnings;
+    warnings.swap(m_warnings);
+    return warnings;
+}
+
+void PreviewProcess::Warn(bool& said, const std::string& text) {
+    std::lock_guard<std::mutex> lock(m_warningsMutex);
+    if (said) return;
+    said = true;
+    m_warnings.push_back(text);
+}
+
+void PreviewProcess::Discard() {
+    m_socket.Reset();
+    std::lock_guard<std::mutex> lock(m_processMutex);
+    if (m_pid > 0) {
+        kill(m_pid, SIGKILL);
+        m_unreaped.push_back(m_pid);
+    }
+    m_pid = -1;
+    m_unreaped.erase(std::remove_if(m_unreaped.begin(), m_unreaped.end(),
+                                    [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; }),
+                     m_unreaped.end());
+}
+
+bool PreviewProcess::EnsureRunning() {
+    if (m_socket.Valid()) return true;
+    Discard();  // reaps what went before
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) return false;
+    UniqueFd ours(ends[0]);
+    // Never already the process's number: dup2 onto itself would keep close-on-exec.
+    UniqueFd theirs(fcntl(ends[1], F_DUPFD_CLOEXEC, PREVIEW_SOCKET_FD + 1));
+    close(ends[1]);
+    if (!theirs.Valid()) return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, theirs.Get(), PREVIEW_SOCKET_FD);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    char* argv[] = {const_cast<char*>(m_program.c_str()), nullptr};
+    pid_t pid;
+    const int spawned = posix_spawn(&pid, m_program.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned == 0) {
+        std::lock_guard<std::mutex> lock(m_processMutex);
+        m_pid = pid;
+    }
+    m_socket = std::move(ours);
+    if (spawned != 0 || !AwaitReady()) {
+        Discard();
+        Warn(m_startFailureSaid, "Pictures cannot be previewed: the preview program \"" +
+                                     m_program + "\" is missing or could not start.");
+        return false;
+    }
+    return true;
+}
+
+bool PreviewProcess::AwaitReady() {
+    if (AwaitMessage(m_socket.Get(), LONGEST_START) != 1) return false;
+    PreviewAnswer answer{};
+    int attached = -1;
+    const ssize_t size = ReceiveWithDescriptor(m_socket.Get(), &answer, sizeof answer, attached);
+    UniqueFd unexpected(attached);
+    return size == sizeof answer && answer.id == 0 && answer.status == PREVIEW_READY &&
+           !unexpected.Valid();
+}
+
+PreviewOutcome PreviewProcess::Decode(int file, PictureFormat format,
+                                      const std::function<bool()>& superseded) {
+    std::lock_guard<std::mutex> lock(m_decoding);
+    PreviewRequest request{++m_lastId, static_cast<std::uint32_t>(format)};
+    // A process that died since its last answer gets one successor.
+    bool sent = false;
+    for (int attempt = 0; attempt < 2 && !sent; ++attempt) {
+        if (!EnsureRunning()) return {PreviewOutcome::NO_PROCESS, {}};
+        sent = SendWithDescriptor(m_socket.Get(), &request, sizeof request, file);
+        if (!sent) Discard();
+    }
+    if (!sent) return {};
+    PreviewOutcome outcome = AwaitAnswer(request.id, superseded);
+    if (outcome.kind == PreviewOutcome::DECODER_MISSING) {
+        Warn(m_decoderMissingSaid,
+             std::string("DDS, PSD, PSB, OpenEXR and Radiance HDR textures are previewed once "
+                         "the package \"") +
+                 TEXTURE_PACKAGE_NAME + "\" is installed.");
+    }
+    return outcome;
+}
+
+PreviewOutcome PreviewProcess::AwaitAnswer(std::uint32_t id,
+                                           const std::function<bool()>& superseded) {
+    const Clock::time_point deadline = Clock::now() + LONGEST_DECODE;
+    Clock::time_point stopDeadline = Clock::time_point::max();
+    while (true) {
+        const Clock::time_point now = Clock::now();
+        if (now >= deadline || now >= stopDeadline) break;
+        if (stopDeadline == Clock::time_point::max() && superseded()) {
+            const PreviewRequest stop{id, 0};
+            SendWithDescriptor(m_socket.Get(), &stop, sizeof stop, -1);
+            stopDeadline = now + STOP_GRACE;
+        }
+        const Clock::duration left = std::min(deadline, stopDeadline) - now;
+        const int waiting = AwaitMessage(
+            m_socket.Get(), std::min<Clock::duration>(std::chrono::milliseconds(10), left));
+        if (waiting < 0) break;  // the process died on this file
+        if (waiting == 0) continue;
+        PreviewAnswer answer{};
+        int attached = -1;
+        const ssize_t size =
+            ReceiveWithDescriptor(m_socket.Get(), &answer, sizeof answer, attached);
+        UniqueFd pixels(attached);
+        if (size <= 0) break;
+        if (size != sizeof answer || answer.id > id || answer.id == 0) break;  // broken protocol
+        if (answer.id < id) continue;  // the answer to a decode given up before
+        PreviewOutcome outcome;
+        switch (answer.status) {
+            case PREVIEW_DECODED:
+                if (!pixels.Valid() || !TakePixels(pixels.Get(), outcome.pixels)) break;
+                outcome.kind = PreviewOutcome::PICTURE;
+                return outcome;
+            case PREVIEW_NOT_DECODED:
+                if (pixels.Valid()) break;
+                return outcome;
+            case PREVIEW_DECODER_MISSING:
+                if (pixels.Valid()) break;
+                outcome.kind = PreviewOutcome::DECODER_MISSING;
+                return outcome;
+            default:
+                break;
+        }
+        break;  // a picture that does not check out, or an answer of no sense
+    }
+    Discard();
+    return {};
+}

@@ -1,0 +1,186 @@
+// The preview process: every picture the program shows is decoded here,
+// never in the window's process, since every file under "assets" is
+// untrusted. The program starts it once and asks again and again; it gets
+// each file as an open descriptor and answers with the pixels in a sealed
+// memory file. Its socket to the program is descriptor 3 (messages in
+// preview_protocol.h). It is confined before the first request (sandbox.h)
+// and bounded in memory and processor time; the program ends it when a
+// decode takes too long. When the program goes, the socket closes and the
+// process ends.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstring>
+#include <exception>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <wx/init.h>
+#include <wx/log.h>
+
+#include "images/picture_decode.h"
+#include "images/preview_protocol.h"
+#include "images/sandbox.h"
+#include "images/texture_plugin.h"
+#include "images/toolkit_decode.h"
+#include "images/unique_fd.h"
+#include "store/write_all.h"
+
+namespace {
+
+// A hostile file may not make the process take the machine's memory: at
+// most 8 GiB, which a 16384 by 16384 picture and its samples fit in.
+void LimitMemory() {
+#ifndef BRINDLEMARK_ADDRESS_SANITIZER  // which reserves far more address space
+    const rlimit memory{8ULL << 30, 8ULL << 30};
+    setrlimit(RLIMIT_AS, &memory);
+#endif
+}
+
+// Each decode may use this much processor time beyond what the process has
+// used so far; past it the kernel ends the process. The program's own
+// limit on the wall clock is shorter: this one holds should it fail.
+constexpr rlim_t DECODE_PROCESSOR_SECONDS = 60;
+
+void LimitProcessorTimeOfNextDecode() {
+    rusage used;
+    if (getrusage(RUSAGE_SELF, &used) != 0) return;
+    const rlim_t spent = static_cast<rlim_t>(used.ru_utime.tv_sec + used.ru_stime.tv_sec);
+    rlimit processor;
+    if (getrlimit(RLIMIT_CPU, &processor) != 0) return;
+    processor.rlim_cur = spent + DECODE_PROCESSOR_SECONDS;
+    if (processor.rlim_max != RLIM_INFINITY && processor.rlim_cur > processor.rlim_max) {
+        processor.rlim_cur = processor.rlim_max;
+    }
+    setrlimit(RLIMIT_CPU, &processor);
+}
+
+std::string FolderOfThisProgram() {
+    char path[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0) return ".";
+    const std::string program(path, static_cast<std::size_t>(length));
+    return program.substr(0, program.rfind('/'));
+}
+
+bool ReadWholeFile(int fd, std::vector<unsigned char>& bytes) {
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0 ||
+        static_cast<unsigned long long>(info.st_size) > MAX_PICTURE_FILE_BYTES) {
+        return false;
+    }
+    bytes.resize(static_cast<std::size_t>(info.st_size));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t got = pread(fd, bytes.data() + done, bytes.size() - done, done);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;  // shrunk, or unreadable
+        done += static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+// The pixels in a new memory file, sealed so that the program can map it
+// knowing that it can neither shrink nor change.
+int SealedPixelsFile(const PicturePixels& pixels) {
+    UniqueFd file(memfd_create("pixels", MFD_CLOEXEC | MFD_ALLOW_SEALING));
+    if (!file.Valid()) return -1;
+    PicturePixelsHeader header;
+    std::memcpy(header.magic, PICTURE_PIXELS_MAGIC, sizeof header.magic);
+    header.width = pixels.width;
+    header.height = pixels.height;
+    header.hasAlpha = pixels.hasAlpha ? 1 : 0;
+    const std::size_t count = pixels.PixelCount();
+    const bool written = WriteAll(file.Get(), &header, sizeof header) &&
+                         WriteAll(file.Get(), pixels.rgb.get(), 3 * count) &&
+                         (!pixels.hasAlpha || WriteAll(file.Get(), pixels.alpha.get(), count)) &&
+                         fcntl(file.Get(), F_ADD_SEALS,
+                               F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) == 0;
+    return written ? file.Release() : -1;
+}
+
+// The process ends with the program, also while a decoder is stuck in a
+// hostile file and the main loop cannot look at the socket.
+void EndWithTheProgram() {
+    std::thread([] {
+        pollfd program{PREVIEW_SOCKET_FD, POLLRDHUP, 0};
+        while (true) {
+            if (poll(&program, 1, -1) > 0 &&
+                (program.revents & (POLLHUP | POLLRDHUP | POLLERR | POLLNVAL)) != 0) {
+                _exit(0);
+            }
+        }
+    }).detach();
+}
+
+// A message waiting means the program has moved on: the decode stops.
+bool ProgramMovedOn() {
+    pollfd waiting{PREVIEW_SOCKET_FD, POLLIN, 0};
+    return poll(&waiting, 1, 0) > 0;
+}
+
+bool Answer(std::uint32_t id, PreviewStatus status, int pixels = -1) {
+    const PreviewAnswer answer{id, status};
+    return SendWithDescriptor(PREVIEW_SOCKET_FD, &answer, sizeof answer, pixels);
+}
+
+PreviewStatus Decode(const PreviewRequest& request, int file, const std::string& pluginFolder,
+                     UniqueFd& pixelsFile) {
+    // Any failure, a missing allocation included, is only no picture.
+    try {
+        std::vector<unsigned char> bytes;
+        if (!ReadWholeFile(file, bytes)) return PREVIEW_NOT_DECODED;
+        PicturePixels pixels;
+        const StopRequest stop = ProgramMovedOn;
+        const PreviewStatus status = DecodePicture(static_cast<PictureFormat>(request.format),
+                                                   bytes, pluginFolder, pixels, stop);
+        if (status != PREVIEW_DECODED) return status;
+        pixelsFile.Reset(SealedPixelsFile(pixels));
+        return pixelsFile.Valid() ? PREVIEW_DECODED : PREVIEW_NOT_DECODED;
+    } catch (const std::exception&) {
+        return PREVIEW_NOT_DECODED;
+    }
+}
+
+}  // namespace
+
+int main() {
+    LimitMemory();
+    EndWithTheProgram();
+    wxInitializer toolkit;
+    wxLog::EnableLogging(false);
+    // An assertion inside a reader is a damaged file, not a dialog.
+    wxSetAssertHandler(nullptr);
+    AddToolkitPictureReaders();
+    const std::string pluginFolder = FolderOfThisProgram();
+    std::vector<std::string> readable = SystemReadableFolders();
+    readable.push_back(pluginFolder);
+    std::string problem;
+    if (!toolkit.IsOk() || !EnterSandbox(readable, problem)) _exit(1);
+    if (!Answer(0, PREVIEW_READY)) _exit(0);
+    // Loaded after the answer, so that the program's first pictures need not
+    // wait for the plug-in's many libraries.
+    TextureDecoder(pluginFolder);
+
+    while (true) {
+        PreviewRequest request;
+        int attached = -1;
+        const ssize_t size =
+            ReceiveWithDescriptor(PREVIEW_SOCKET_FD, &request, sizeof request, attached);
+        UniqueFd file(attached);
+        if (size <= 0) _exit(0);  // the program has gone
+        // A stop for a decode already answered, or a message of no sense.
+        if (size != sizeof request || !file.Valid()) continue;
+        LimitProcessorTimeOfNextDecode();
+        UniqueFd pixels;
+        const PreviewStatus status = Decode(request, file.Get(), pluginFolder, pixels);
+        file.Reset();
+        if (!Answer(request.id, status, pixels.Get())) _exit(0);
+    }
+}

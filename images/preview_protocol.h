@@ -1,0 +1,44 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+
+// The messages between the program and its preview process, over a local
+// socket that keeps message boundaries. The file to decode and the decoded
+// pixels travel as descriptors beside the messages.
+
+// The program asks for a decode of the attached file as `format` (a
+// PictureFormat), or, with no format and no file, for the running decode
+// `id` to stop.
+struct PreviewRequest {
+    std::uint32_t id;
+    std::uint32_t format;
+};
+
+enum PreviewStatus : std::int32_t {
+    PREVIEW_NOT_DECODED = 0,
+    // A sealed memory file with the picture (PicturePixelsHeader) is attached.
+    PREVIEW_DECODED = 1,
+    // The format's decoder is a package that is not installed.
+    PREVIEW_DECODER_MISSING = 2,
+    // The first message of a new process (id 0): it is ready for requests.
+    PREVIEW_READY = 3,
+};
+
+// The process answers a request with one of the statuses.
+struct PreviewAnswer {
+    std::uint32_t id;
+    std::int32_t status;
+};
+
+// The process's end of the socket, in the preview process.
+constexpr int PREVIEW_SOCKET_FD = 3;
+
+// Sends `size` bytes with the descriptor `fd` beside them (none when -1).
+bool SendWithDescriptor(int socket, const void* message, std::size_t size, int fd);
+// Receives one message of at most `size` bytes and the descriptor beside it
+// (-1 when none; any further descriptors are closed); returns the message's
+// size, 0 when the other end has gone, -1 on an error.
+ssize_t ReceiveWithDescriptor(int socket, void* message, std::size_t size, int& fd);
