@@ -9,7 +9,7 @@
 #include "images/unique_fd.h"
 
 PreviewDecoder::PreviewDecoder(std::function<void()> onDecoded)
-    : m_process(std::make_shared<PreviewProcess>(PreviewProgramPath())) {
+    : m_process(std::make_shared<PreviewProcess>()) {
     m_worker = std::make_unique<LatestWinsWorker<Job, DecodedPreview>>(
         [process = m_process](const Job& job, const std::atomic<bool>& superseded) {
             return Decode(*process, job, superseded);
@@ -51,14 +51,11 @@ DecodedPreview PreviewDecoder::Decode(PreviewProcess& process, const Job& job,
     if (format == PictureFormat::None) return decoded;
     PreviewOutcome outcome =
         process.Decode(file.Get(), format, [&superseded] { return superseded.load(); });
-    switch (outcome.kind) {
-        case PreviewOutcome::NOT_A_PICTURE:
-            return decoded;
-        case PreviewOutcome::PICTURE:
-            break;
-        default:
-            decoded.kind = DecodedPreview::NOTHING;
-            return decoded;
+    if (outcome.kind != PreviewOutcome::PICTURE) {
+        // Not to the media control either: its plug-ins would decode the
+        // picture in this process after all.
+        decoded.kind = DecodedPreview::NOTHING;
+        return decoded;
     }
     decoded.full = ImageOfPixels(std::move(outcome.pixels));
     if (!decoded.full.IsOk() || superseded) {

@@ -15,8 +15,8 @@
 struct DecodedPreview {
     enum Kind {
         PICTURE,
-        SOUND,    // no picture: the media control gets the file
-        NOTHING,  // not a regular file, or a picture that cannot be shown here
+        SOUND,    // not named as a picture: the media control gets the file
+        NOTHING,  // not a regular file, or a picture that cannot be shown
     };
     wxString path;
     Kind kind = SOUND;

@@ -33,10 +33,9 @@ constexpr auto LONGEST_DECODE = std::chrono::seconds(20);
 
 constexpr int SEALS = F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE;
 
-std::string& SubstituteProgram() {
-    static std::string program;
-    return program;
-}
+// Set by tests on the window's thread, read on the decoding thread.
+std::mutex substituteMutex;
+std::string substituteProgram;
 
 std::string FolderOfRunningProgram() {
     char path[PATH_MAX];
@@ -93,7 +92,10 @@ int AwaitMessage(int socket, Clock::duration timeout) {
 }  // namespace
 
 std::string PreviewProgramPath() {
-    if (!SubstituteProgram().empty()) return SubstituteProgram();
+    {
+        std::lock_guard<std::mutex> lock(substituteMutex);
+        if (!substituteProgram.empty()) return substituteProgram;
+    }
     const std::string folder = FolderOfRunningProgram();
     const std::string candidates[] = {folder + "/" + PREVIEW_PROGRAM_NAME,
                                       folder + "/../libexec/brindlemark/" + PREVIEW_PROGRAM_NAME};
@@ -104,10 +106,9 @@ std::string PreviewProgramPath() {
 }
 
 void SubstitutePreviewProgram(const std::string& program) {
-    SubstituteProgram() = program;
+    std::lock_guard<std::mutex> lock(substituteMutex);
+    substituteProgram = program;
 }
-
-PreviewProcess::PreviewProcess(std::string program) : m_program(std::move(program)) {}
 
 PreviewProcess::~PreviewProcess() {
     std::lock_guard<std::mutex> lock(m_decoding);
@@ -167,9 +168,10 @@ bool PreviewProcess::EnsureRunning() {
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    char* argv[] = {const_cast<char*>(m_program.c_str()), nullptr};
+    const std::string program = PreviewProgramPath();
+    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
     pid_t pid;
-    const int spawned = posix_spawn(&pid, m_program.c_str(), &actions, nullptr, argv, environ);
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned == 0) {
         std::lock_guard<std::mutex> lock(m_processMutex);
@@ -178,8 +180,8 @@ bool PreviewProcess::EnsureRunning() {
     m_socket = std::move(ours);
     if (spawned != 0 || !AwaitReady()) {
         Discard();
-        Warn(m_startFailureSaid, "Pictures cannot be previewed: the preview program \"" +
-                                     m_program + "\" is missing or could not start.");
+        Warn(m_startFailureSaid, "Pictures cannot be previewed: the preview program \"" + program +
+                                     "\" is missing or could not start.");
         return false;
     }
     return true;

@@ -34,7 +34,7 @@ struct PreviewOutcome {
 // thread.
 class PreviewProcess {
   public:
-    explicit PreviewProcess(std::string program);
+    PreviewProcess() = default;
     ~PreviewProcess();
     PreviewProcess(const PreviewProcess&) = delete;
     PreviewProcess& operator=(const PreviewProcess&) = delete;
@@ -57,7 +57,6 @@ class PreviewProcess {
     // Ends the process and forgets it; the decoding thread's side of End.
     void Discard();
 
-    const std::string m_program;
     std::mutex m_decoding;  // one decode, and one start, at a time
     UniqueFd m_socket;
     std::uint32_t m_lastId = 0;
@@ -77,9 +76,10 @@ class PreviewProcess {
 
 // The preview process's program: beside the running program (the build
 // tree), or where the package installs it, relative to the program; the
-// first of those when neither exists.
+// first of those when neither exists. Looked up at each start.
 std::string PreviewProgramPath();
-// Tests put another program in its place; an empty path undoes it.
+// Tests put another program in its place from the next start on; an empty
+// path undoes it.
 void SubstitutePreviewProgram(const std::string& program);
 
 constexpr const char* PREVIEW_PROGRAM_NAME = "brindlemark-preview";

@@ -1,0 +1,70 @@
+// A preview process that breaks the protocol on its first request, in the
+// way BRINDLEMARK_FAKE_PREVIEW names, as a compromised one might; it then
+// waits until the program ends it. The program must survive each.
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "images/picture_pixels.h"
+#include "images/preview_protocol.h"
+#include "store/write_all.h"
+
+namespace {
+
+void Answer(std::uint32_t id, PreviewStatus status, int fd = -1) {
+    const PreviewAnswer answer{id, status};
+    SendWithDescriptor(PREVIEW_SOCKET_FD, &answer, sizeof answer, fd);
+}
+
+// A memory file holding a header for `declared` pixels a side and `actual`
+// pixels a side of RGB bytes.
+int PixelsFile(int declared, int actual, bool sealed) {
+    const int fd = memfd_create("pixels", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    PicturePixelsHeader header;
+    std::memcpy(header.magic, PICTURE_PIXELS_MAGIC, sizeof header.magic);
+    header.width = declared;
+    header.height = declared;
+    header.hasAlpha = 0;
+    WriteAll(fd, &header, sizeof header);
+    WriteAll(fd, std::string(3 * static_cast<std::size_t>(actual) * actual, '\x7f'));
+    if (sealed) fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE);
+    return fd;
+}
+
+void WaitToBeEnded() {
+    while (true) std::this_thread::sleep_for(std::chrono::seconds(1));
+}
+
+}  // namespace
+
+int main() {
+    const char* mode = std::getenv("BRINDLEMARK_FAKE_PREVIEW");
+    const std::string how = mode != nullptr ? mode : "";
+    Answer(0, PREVIEW_READY);
+    PreviewRequest request{};
+    int file = -1;
+    if (ReceiveWithDescriptor(PREVIEW_SOCKET_FD, &request, sizeof request, file) <= 0) return 0;
+    if (how == "shrinking") {
+        // A true picture, unsealed, cut and regrown while the program reads it.
+        const int fd = PixelsFile(2048, 2048, false);
+        const off_t size = lseek(fd, 0, SEEK_END);
+        Answer(request.id, PREVIEW_DECODED, fd);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (std::chrono::steady_clock::now() < end) {
+            ftruncate(fd, 0);
+            ftruncate(fd, size);
+        }
+    } else if (how == "lying-header") {
+        Answer(request.id, PREVIEW_DECODED, PixelsFile(4096, 16, true));
+    } else if (how == "wrong-id") {
+        Answer(request.id + 7, PREVIEW_DECODED, PixelsFile(16, 16, true));
+    }
+    // "silent", and after each of the others: no answer at all.
+    WaitToBeEnded();
+}

@@ -1,0 +1,170 @@
+// Pictures that crash, exhaust or stall a decoder, and preview processes
+// that break the protocol: the window stays up and small, the next picture
+// shows within seconds, and closing never waits.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "catalogue/list_columns.h"
+#include "harness/hostile_pictures.h"
+#include "harness/media_files.h"
+#include "images/preview_process.h"
+#include "support/frame_fixture.h"
+
+namespace {
+
+const std::string FIXTURES = BRINDLEMARK_SOURCE_DIR "/tests/gui/fixtures/";
+
+// The most this process has had resident, in MiB.
+long PeakResidentMib() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6)) / 1024;
+    }
+    return -1;
+}
+
+struct HostileCase {
+    std::string asset;  // its "Path" column
+    std::function<void()> write;
+};
+
+const std::vector<HostileCase>& Cases() {
+    static const std::vector<HostileCase> cases = {
+        // A glTF buffer beside its model: no extension of the preview list
+        // matches, so the buffer is chosen, and the toolkit's TGA reader
+        // crashed on it when every reader was tried.
+        {"Models/Cube",
+         [] {
+             WriteFile("assets/Models/Cube.bin", ReadFile(FIXTURES + "Cube.bin"));
+             WriteFile("assets/Models/Cube.gltf", ReadFile(FIXTURES + "Cube.gltf"));
+         }},
+        // Mutated GIFs on which the toolkit's GIF decoder corrupts its heap,
+        // and reads past its buffer.
+        {"Gifs/double-free",
+         [] {
+             WriteFile("assets/Gifs/double-free.gif",
+                       ReadFile(FIXTURES + "gif-decoder-crash-2.gif"));
+         }},
+        {"Gifs/overread",
+         [] {
+             WriteFile("assets/Gifs/overread.gif", ReadFile(FIXTURES + "gif-decoder-crash.gif"));
+         }},
+        {"Tiffs/deflate", [] { WriteDeflateTiff("assets/Tiffs/deflate.tif", 20000, 20000); }},
+        {"Svgs/embedded", [] { WriteSvgEmbeddingPng("assets/Svgs/embedded.svg", 16000, 16000); }},
+        {"Svgs/blurred", [] { WriteBlurredSvg("assets/Svgs/blurred.svg", 40); }},
+        {"Pngs/huge", [] { WritePngDeclaring("assets/Pngs/huge.png", 60000, 60000); }},
+    };
+    return cases;
+}
+
+class HostilePictureTest : public FrameTest {
+  protected:
+    long RowOf(const std::string& asset) {
+        for (long row = 0; row < Probe().List()->GetItemCount(); ++row) {
+            if (RowTexts(row)[kPathColumn] == asset) return row;
+        }
+        ADD_FAILURE() << asset << " is not listed";
+        return 0;
+    }
+
+    // Clicks the asset's row without waiting for its picture, as a user
+    // moves on while it decodes.
+    void Select(const std::string& asset) {
+        const long row = RowOf(asset);
+        Probe().List()->EnsureVisible(row);
+        PumpFor(20);
+        wxRect rect;
+        Probe().List()->GetItemRect(row, rect);
+        ClickAt(Probe().List(), wxPoint(rect.x + 20, rect.y + rect.height / 2));
+    }
+
+    // Selects the small picture and waits for it to be drawn.
+    ::testing::AssertionResult SmallPictureShows() {
+        Select("Zz/small");
+        const bool shown =
+            PumpUntil([this] { return Probe().FullBitmap()->GetShownSize() == wxSize(48, 32); },
+                      5000 * TestTimeScale());
+        if (shown) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the small picture did not show";
+    }
+};
+
+TEST_F(HostilePictureTest, TheWindowOutlivesEveryHostilePictureAndStaysSmall) {
+    for (const HostileCase& hostile : Cases()) hostile.write();
+    WritePng("assets/Zz/small.png", 48, 32);
+    OpenFrame();
+    for (const HostileCase& hostile : Cases()) {
+        SCOPED_TRACE(hostile.asset);
+        const long peakBefore = PeakResidentMib();
+        Select(hostile.asset);
+        PumpFor(1500);  // long enough to crash, be refused, or get stuck
+        EXPECT_FALSE(Probe().FullBitmap()->GetImage().IsOk()) << "shown as a picture";
+        EXPECT_TRUE(SmallPictureShows());
+        EXPECT_LT(PeakResidentMib() - peakBefore, 100) << "MiB more at the peak";
+    }
+    // Closing while a decode is stuck returns at once.
+    Select("Svgs/blurred");
+    PumpFor(300);
+    ASSERT_TRUE(Probe().PreviewPending());
+    const long long start = NowMs();
+    CloseFrame();
+    EXPECT_LT(NowMs() - start, 1000 * TestTimeScale());
+}
+
+class LyingPreviewProcessTest : public HostilePictureTest,
+                                public testing::WithParamInterface<const char*> {
+  protected:
+    ~LyingPreviewProcessTest() override {
+        SubstitutePreviewProgram("");
+        unsetenv("BRINDLEMARK_FAKE_PREVIEW");
+    }
+};
+
+// The fake answers the first picture in its way, then the real process is
+// put back for the next start: the program must have ended the fake.
+TEST_P(LyingPreviewProcessTest, TheProgramSurvivesAndTheNextPictureShows) {
+    WritePng("assets/First/picture.png", 64, 64);
+    WritePng("assets/Zz/small.png", 48, 32);
+    setenv("BRINDLEMARK_FAKE_PREVIEW", GetParam(), 1);
+    SubstitutePreviewProgram(BRINDLEMARK_FAKE_PREVIEW_PROCESS);
+    OpenFrame();
+    Select("First/picture");
+    PumpFor(1000);
+    EXPECT_FALSE(Probe().FullBitmap()->GetImage().IsOk()) << "the fake's picture was shown";
+    SubstitutePreviewProgram("");
+    EXPECT_TRUE(SmallPictureShows());
+}
+
+INSTANTIATE_TEST_SUITE_P(Fakes, LyingPreviewProcessTest,
+                         testing::Values("shrinking", "lying-header", "wrong-id", "silent"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
+                             return name;
+                         });
+
+// A preview program that is not there is said once, naming it; no picture
+// shows as a sound.
+TEST_F(HostilePictureTest, AMissingPreviewProgramIsSaidOnceByName) {
+    WritePng("assets/A/one.png", 16, 16);
+    WritePng("assets/A/two.png", 16, 16);
+    SubstitutePreviewProgram(m_folder.Path() + "/no-such-preview");
+    OpenFrame();
+    for (const char* asset : {"A/one", "A/two", "A/one"}) {
+        Select(asset);
+        PumpFor(300);
+        EXPECT_FALSE(Probe().PlayButton()->IsEnabled()) << "taken for a sound";
+    }
+    SubstitutePreviewProgram("");
+    const std::vector<std::string> warnings = m_log.Texts(wxLOG_Warning);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("no-such-preview"), std::string::npos) << warnings[0];
+}
+
+}  // namespace
