@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <string>
@@ -24,9 +25,12 @@
 #include "frame/organizer_frame.h"
 #include "harness/event_pump.h"
 #include "harness/frame_probe.h"
+#include "harness/hostile_pictures.h"
 #include "harness/media_files.h"
 #include "harness/profiler_line.h"
 #include "harness/texture_files.h"
+#include "images/picture_decode.h"
+#include "images/preview_process.h"
 #include "resources/resources.h"
 #include "scan_floors.h"
 #include "store/project_file.h"
@@ -167,6 +171,12 @@ void PrepareBigImages(const Options& options) {
         const std::string path = media + "texture" + std::to_string(size) + ".png";
         if (!fs::exists(path)) WritePng(path, size, size);
     }
+    // Pictures a decoder spends minutes on, or is refused: the selection must not hold the window.
+    if (!fs::exists(media + "hostile/blurred.svg"))
+        WriteBlurredSvg(media + "hostile/blurred.svg", 40);
+    if (!fs::exists(media + "hostile/deflate.tif")) {
+        WriteDeflateTiff(media + "hostile/deflate.tif", 20000, 20000);
+    }
     fs::create_directories(media + "arrow");
     for (int i = 0; i < ARROW_ASSETS; ++i) {
         const std::string link = options.dir + "/assets/" + ArrowAsset(i) + ".png";
@@ -278,12 +288,79 @@ double SelectAndDrawPictureMs(wxFrame* frame, const FrameProbe& probe, long row,
     return Ms(start);
 }
 
-// The decoder alone: the file read with every image handler, as the preview reads it.
+// The decoder alone: the file's PNG decoder in this process, as the preview
+// process runs it, without the round trip.
 double DecodeMs(const std::string& path) {
     const auto start = std::chrono::steady_clock::now();
-    wxImage image;
-    image.LoadFile(path, wxBITMAP_TYPE_ANY);
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(file), {}};
+    PicturePixels pixels;
+    DecodePicture(PictureFormat::Png, bytes, ".", pixels, [] { return false; });
     return Ms(start);
+}
+
+// How long the selection of each hostile picture held the window, and how
+// long until the small picture selected next was drawn.
+void MeasureHostilePictures(Table& table, wxFrame* frame, const FrameProbe& probe, long imageRow,
+                            int runs) {
+    for (const char* name : {"blurred", "deflate"}) {
+        const long row = FindRow(probe.List(), std::string("BenchMedia/hostile/") + name);
+        if (row < 0) continue;
+        std::vector<double> held, next;
+        double busy = 0;
+        for (int run = 0; run < runs; ++run) {
+            SelectAndDrawPictureMs(frame, probe, imageRow, busy);
+            PumpFor(100);
+            const auto start = std::chrono::steady_clock::now();
+            probe.List()->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+            held.push_back(Ms(start));
+            PumpFor(500);
+            next.push_back(SelectAndDrawPictureMs(frame, probe, imageRow, busy));
+        }
+        const std::string label =
+            std::string("select a hostile picture (") +
+            (name == std::string("blurred") ? "SVG of 40 blurs" : "20000² deflate TIFF") + ")";
+        table.Row(label + ": the window held", Summarize(held));
+        table.Row("  then the small picture: select to drawn", Summarize(next));
+    }
+}
+
+// Created to first painted, pumping the toolkit meanwhile.
+double ShowFrameMs(const std::function<wxFrame*()>& make) {
+    const auto start = std::chrono::steady_clock::now();
+    wxFrame* frame = make();
+    bool painted = false;
+    frame->Bind(wxEVT_PAINT, [&painted](wxPaintEvent& event) {
+        painted = true;
+        event.Skip();
+    });
+    frame->Show(true);
+    PumpUntil([&painted] { return painted; }, 10000);
+    const double ms = Ms(start);
+    // Destroyed without the close sequence: nothing is saved.
+    frame->Destroy();
+    PumpFor(200);
+    return ms;
+}
+
+// The main window (which starts the preview process beside it) and a
+// minimal frame of the toolkit, created to first painted; and the preview
+// process from its start to its first answer.
+void MeasureStarts(Table& table, int runs) {
+    std::vector<double> process, window, minimal;
+    for (int run = 0; run < runs; ++run) {
+        minimal.push_back(ShowFrameMs([] { return new wxFrame(nullptr, wxID_ANY, "minimal"); }));
+        window.push_back(ShowFrameMs([] { return new OrganizerFrame(); }));
+        const auto start = std::chrono::steady_clock::now();
+        PreviewProcess preview;
+        preview.Start();
+        process.push_back(Ms(start));
+    }
+    const Summary windowStart = Summarize(window), minimalStart = Summarize(minimal);
+    table.Row("main window: created to painted", windowStart);
+    table.Row("a minimal frame of the toolkit: created to painted", minimalStart);
+    table.Ratio("  main window / minimal frame", windowStart.median / minimalStart.median);
+    table.Row("preview process: start to ready", Summarize(process));
 }
 
 // Big textures and the texture formats: select to drawn beside the decoder's
@@ -394,6 +471,8 @@ void RunBenchmark(const Options& options) {
         find.push_back(FindAndSortMs("assets"));
     }
 
+    MeasureStarts(table, options.runs);
+
     ReportCapture* reports = new ReportCapture;
     delete wxLog::SetActiveTarget(reports);
     wxLog::SetLogLevel(wxLOG_Max);
@@ -487,6 +566,7 @@ void RunBenchmark(const Options& options) {
     const double catalogueResidentKb = PeakResidentKb();
 
     MeasureTextures(table, frame, probe, imageRow, options.runs);
+    MeasureHostilePictures(table, frame, probe, imageRow, options.runs);
 
     // Scrolling the list one page down from the top, until it is painted.
     wxRect firstRow;

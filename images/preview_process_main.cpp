@@ -164,9 +164,10 @@ int main() {
     std::string problem;
     if (!toolkit.IsOk() || !EnterSandbox(readable, problem)) _exit(1);
     if (!Answer(0, PREVIEW_READY)) _exit(0);
-    // Loaded after the answer, so that the program's first pictures need not
-    // wait for the plug-in's many libraries.
-    TextureDecoder(pluginFolder);
+    // Loaded beside the first requests, so that the program's first pictures
+    // need not wait for the plug-in's many libraries; a texture asked for
+    // meanwhile waits for the loading to end.
+    std::thread([&pluginFolder] { TextureDecoder(pluginFolder); }).detach();
 
     while (true) {
         PreviewRequest request;

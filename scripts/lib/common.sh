@@ -24,10 +24,11 @@ BUILD_PACKAGES=(cmake make g++ pkg-config libwxgtk3.2-dev libwxgtk-media3.2-dev 
     libspng-dev)
 # What playing the previews needs, shared with the Debian package's rules:
 # the X video sinks (video streams need a sink that draws in the window), the
-# GStreamer plug-ins for Ogg and WAV (base, good), FLAC and MP3 (good),
-# Opus (base), tracker modules, MIDI and AAC (bad, libav), and a General MIDI
-# sound font for the MIDI synthesizer.
-mapfile -t RUN_PACKAGES < "$(dirname "${BASH_SOURCE[0]}")/media_packages.txt"
+# GStreamer plug-ins for Ogg and WAV (base, good), FLAC and MP3 (good) and
+# Opus (base); and what the package only recommends: tracker modules, MIDI
+# and AAC (bad, libav), and a General MIDI sound font for the MIDI synthesizer.
+mapfile -t RUN_PACKAGES < <(cat "$(dirname "${BASH_SOURCE[0]}")/media_packages.txt" \
+    "$(dirname "${BASH_SOURCE[0]}")/recommended_packages.txt")
 HEADLESS_PACKAGES=(xvfb xauth)
 
 # Configures and builds into the folder $1 with the extra CMake arguments after it.

@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <thread>
 
 #include "images/picture_pixels.h"
 #include "images/preview_protocol.h"
@@ -37,8 +36,14 @@ int PixelsFile(int declared, int actual, bool sealed) {
     return fd;
 }
 
+// Reads and ignores what comes, until the program ends this process or
+// goes itself.
 void WaitToBeEnded() {
-    while (true) std::this_thread::sleep_for(std::chrono::seconds(1));
+    PreviewRequest ignored;
+    int file = -1;
+    while (ReceiveWithDescriptor(PREVIEW_SOCKET_FD, &ignored, sizeof ignored, file) > 0) {
+        if (file >= 0) close(file);
+    }
 }
 
 }  // namespace
@@ -57,8 +62,7 @@ int main() {
         Answer(request.id, PREVIEW_DECODED, fd);
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
         while (std::chrono::steady_clock::now() < end) {
-            ftruncate(fd, 0);
-            ftruncate(fd, size);
+            if (ftruncate(fd, 0) != 0 || ftruncate(fd, size) != 0) break;
         }
     } else if (how == "lying-header") {
         Answer(request.id, PREVIEW_DECODED, PixelsFile(4096, 16, true));

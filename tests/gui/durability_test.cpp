@@ -123,7 +123,7 @@ TEST_F(DurabilityTest, AFailedSaveAtCloseKeepsTheWindowOpenUntilASaveWorks) {
     m_frame->Close(false);
     EXPECT_TRUE(PumpUntil([this] { return !m_frameRef; }, 5000)) << "Retry did not close";
     std::filesystem::current_path("..");
-    std::system("umount ro");
+    ASSERT_EQ(std::system("umount ro"), 0);
     EXPECT_NE(ReadFile("ro/project.bmkcat").find("A/crate\n\n0\nprecious\n"), std::string::npos);
 }
 

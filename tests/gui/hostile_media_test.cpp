@@ -98,8 +98,8 @@ TEST_P(VideoLikeFilesTest, SelectingVideosTexturesAndFontsLeavesTheProgramUp) {
 }
 
 INSTANTIATE_TEST_SUITE_P(XVideoSinks, VideoLikeFilesTest, testing::Values(false, true),
-                         [](const testing::TestParamInfo<bool>& info) {
-                             return info.param ? "RankedOut" : "AsInstalled";
+                         [](const testing::TestParamInfo<bool>& param) {
+                             return param.param ? "RankedOut" : "AsInstalled";
                          });
 
 // One file of every kind a real collection holds, whole, empty and cut short,

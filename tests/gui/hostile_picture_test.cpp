@@ -143,8 +143,8 @@ TEST_P(LyingPreviewProcessTest, TheProgramSurvivesAndTheNextPictureShows) {
 
 INSTANTIATE_TEST_SUITE_P(Fakes, LyingPreviewProcessTest,
                          testing::Values("shrinking", "lying-header", "wrong-id", "silent"),
-                         [](const testing::TestParamInfo<const char*>& info) {
-                             std::string name = info.param;
+                         [](const testing::TestParamInfo<const char*>& param) {
+                             std::string name = param.param;
                              name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
                              return name;
                          });

@@ -301,7 +301,9 @@ class MountedFolder {
             std::system(("mount -t tmpfs -o " + options + " tmpfs '" + path + "'").c_str()) == 0;
     }
     ~MountedFolder() {
-        if (m_mounted) std::system(("umount '" + m_path + "'").c_str());
+        if (m_mounted && std::system(("umount '" + m_path + "'").c_str()) != 0) {
+            ADD_FAILURE() << "could not unmount " << m_path;
+        }
     }
     bool Mounted() const { return m_mounted; }
 
@@ -350,7 +352,7 @@ TEST_F(ShellTest, AReadOnlyWorkingFolderIsReportedAtCloseAndTheAnnotationsRescue
     TypeInto(Probe().Notes(), "rescued");
     CloseFrame();  // a close that cannot be refused, as at the session's end
     std::filesystem::current_path("..");
-    std::system("umount ro");
+    ASSERT_EQ(std::system("umount ro"), 0);
     EXPECT_EQ(ReadFile("ro/project.bmkcat"), "Old/asset\nkept\n5\n\n\n\n\n");
     // Why the project file and config.cfg were not written (and the journal
     // not either, when its writer's report has arrived).

@@ -2,12 +2,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
 
 #include "catalogue/list_columns.h"
 #include "harness/media_files.h"
 #include "harness/texture_files.h"
+#include "images/preview_process.h"
 #include "support/frame_fixture.h"
 
 namespace {
@@ -165,8 +167,35 @@ TEST_F(TexturePreviewTest, EveryTextureFormatShowsItsColoursInBothPanes) {
     }
 }
 
+// Without the texture package, a DDS shows nothing (not the sound picture),
+// the program says once what the package would show, and other pictures show.
+TEST_F(TexturePreviewTest, WithoutTheTexturePackageTexturesAreNamedOnce) {
+    MakeFolders("assets/Tex");
+    WriteBc7Dds("assets/Tex/a.dds", 16, 16, {255, 0, 0, 255}, {0, 0, 255, 255});
+    WriteBc7Dds("assets/Tex/b.dds", 16, 16, {255, 0, 0, 255}, {0, 0, 255, 255});
+    WritePng("assets/Tex/c.png", 24, 24);
+    // The preview program alone, without the plug-in beside it.
+    MakeFolders("bare");
+    const std::string bare = m_folder.Path() + "/bare/" + PREVIEW_PROGRAM_NAME;
+    std::filesystem::copy_file(PreviewProgramPath(), bare);
+    SubstitutePreviewProgram(bare);
+    OpenFrame();
+    for (long row : {0L, 1L}) {
+        ClickRow(row);
+        EXPECT_EQ(Probe().FullBitmap()->GetShownSize(), wxSize());
+        EXPECT_FALSE(Probe().PlayButton()->IsEnabled()) << "taken for a sound";
+    }
+    ClickRow(2);
+    EXPECT_EQ(Probe().FullBitmap()->GetShownSize(), wxSize(24, 24));
+    SubstitutePreviewProgram("");
+    const std::vector<std::string> warnings = m_log.Texts(wxLOG_Warning);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("DDS"), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[0].find("\"brindlemark-textures\""), std::string::npos) << warnings[0];
+}
+
 // A file on which the texture library's reader crashes (found by fuzzing):
-// only the preview process ends, and the file is no picture.
+// only the preview process ends, and the file shows nothing.
 TEST_F(TexturePreviewTest, AReaderCrashingOnAFileLeavesTheProgramUp) {
     MakeFolders("assets/Bad");
     WriteFile(
@@ -175,8 +204,8 @@ TEST_F(TexturePreviewTest, AReaderCrashingOnAFileLeavesTheProgramUp) {
     WriteBc7Dds("assets/Bad/whole.dds", 16, 16, {255, 0, 0, 255}, {0, 0, 255, 255});
     OpenFrame();
     ClickRow(0);
-    EXPECT_FALSE(Probe().FullBitmap()->GetImage().IsOk());
-    EXPECT_EQ(Probe().FullBitmap()->GetShownSize(), wxSize(231, 66));
+    EXPECT_EQ(Probe().FullBitmap()->GetShownSize(), wxSize());
+    EXPECT_FALSE(Probe().PlayButton()->IsEnabled());
     ClickRow(1);
     EXPECT_EQ(Probe().FullBitmap()->GetShownSize(), wxSize(16, 16));
 }
