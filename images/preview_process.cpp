@@ -12,10 +12,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <climits>
 #include <cstring>
 
 #include "images/preview_protocol.h"
+#include "images/program_folder.h"
 
 extern char** environ;
 
@@ -36,14 +36,6 @@ constexpr int SEALS = F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE;
 // Set by tests on the window's thread, read on the decoding thread.
 std::mutex substituteMutex;
 std::string substituteProgram;
-
-std::string FolderOfRunningProgram() {
-    char path[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0) return ".";
-    const std::string program(path, static_cast<std::size_t>(length));
-    return program.substr(0, program.rfind('/'));
-}
 
 // The picture in a memory file from the process: sealed against change, and
 // of exactly the size its own header gives.

@@ -14,7 +14,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <climits>
 #include <cstring>
 #include <exception>
 #include <string>
@@ -26,6 +25,7 @@
 
 #include "images/picture_decode.h"
 #include "images/preview_protocol.h"
+#include "images/program_folder.h"
 #include "images/sandbox.h"
 #include "images/texture_plugin.h"
 #include "images/toolkit_decode.h"
@@ -59,14 +59,6 @@ void LimitProcessorTimeOfNextDecode() {
         processor.rlim_cur = processor.rlim_max;
     }
     setrlimit(RLIMIT_CPU, &processor);
-}
-
-std::string FolderOfThisProgram() {
-    char path[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0) return ".";
-    const std::string program(path, static_cast<std::size_t>(length));
-    return program.substr(0, program.rfind('/'));
 }
 
 bool ReadWholeFile(int fd, std::vector<unsigned char>& bytes) {
@@ -158,7 +150,7 @@ int main() {
     // An assertion inside a reader is a damaged file, not a dialog.
     wxSetAssertHandler(nullptr);
     AddToolkitPictureReaders();
-    const std::string pluginFolder = FolderOfThisProgram();
+    const std::string pluginFolder = FolderOfRunningProgram();
     std::vector<std::string> readable = SystemReadableFolders();
     readable.push_back(pluginFolder);
     std::string problem;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "images/picture_format.h"
 #include "images/picture_pixels.h"

@@ -32,6 +32,9 @@ long PeakResidentMib() {
 struct HostileCase {
     std::string asset;  // its "Path" column
     std::function<void()> write;
+    // Refused by its header's size before any decoder runs; the others end
+    // as their decoder makes them (a damaged GIF may show as some picture).
+    bool refused;
 };
 
 const std::vector<HostileCase>& Cases() {
@@ -43,22 +46,26 @@ const std::vector<HostileCase>& Cases() {
          [] {
              WriteFile("assets/Models/Cube.bin", ReadFile(FIXTURES + "Cube.bin"));
              WriteFile("assets/Models/Cube.gltf", ReadFile(FIXTURES + "Cube.gltf"));
-         }},
+         },
+         false},
         // Mutated GIFs on which the toolkit's GIF decoder corrupts its heap,
         // and reads past its buffer.
         {"Gifs/double-free",
          [] {
              WriteFile("assets/Gifs/double-free.gif",
                        ReadFile(FIXTURES + "gif-decoder-crash-2.gif"));
-         }},
+         },
+         false},
         {"Gifs/overread",
          [] {
              WriteFile("assets/Gifs/overread.gif", ReadFile(FIXTURES + "gif-decoder-crash.gif"));
-         }},
-        {"Tiffs/deflate", [] { WriteDeflateTiff("assets/Tiffs/deflate.tif", 20000, 20000); }},
-        {"Svgs/embedded", [] { WriteSvgEmbeddingPng("assets/Svgs/embedded.svg", 16000, 16000); }},
-        {"Svgs/blurred", [] { WriteBlurredSvg("assets/Svgs/blurred.svg", 40); }},
-        {"Pngs/huge", [] { WritePngDeclaring("assets/Pngs/huge.png", 60000, 60000); }},
+         },
+         true},
+        {"Tiffs/deflate", [] { WriteDeflateTiff("assets/Tiffs/deflate.tif", 20000, 20000); }, true},
+        {"Svgs/embedded", [] { WriteSvgEmbeddingPng("assets/Svgs/embedded.svg", 16000, 16000); },
+         true},
+        {"Svgs/blurred", [] { WriteBlurredSvg("assets/Svgs/blurred.svg", 40); }, false},
+        {"Pngs/huge", [] { WritePngDeclaring("assets/Pngs/huge.png", 60000, 60000); }, true},
     };
     return cases;
 }
@@ -104,7 +111,9 @@ TEST_F(HostilePictureTest, TheWindowOutlivesEveryHostilePictureAndStaysSmall) {
         const long peakBefore = PeakResidentMib();
         Select(hostile.asset);
         PumpFor(1500);  // long enough to crash, be refused, or get stuck
-        EXPECT_FALSE(Probe().FullBitmap()->GetImage().IsOk()) << "shown as a picture";
+        if (hostile.refused) {
+            EXPECT_FALSE(Probe().FullBitmap()->GetImage().IsOk()) << "shown as a picture";
+        }
         EXPECT_TRUE(SmallPictureShows());
         EXPECT_LT(PeakResidentMib() - peakBefore, 100) << "MiB more at the peak";
     }
