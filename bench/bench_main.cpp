@@ -343,23 +343,29 @@ double ShowFrameMs(const std::function<wxFrame*()>& make) {
     return ms;
 }
 
-// The main window (which starts the preview process beside it) and a
-// minimal frame of the toolkit, created to first painted; and the preview
-// process from its start to its first answer.
+// The main window created to first painted, as it starts the preview
+// process beside it and with no process to start (a program that is not
+// there), beside a minimal frame of the toolkit; and the preview process
+// from its start to its first answer.
 void MeasureStarts(Table& table, int runs) {
-    std::vector<double> process, window, minimal;
+    std::vector<double> process, window, windowAlone, minimal;
+    ShowFrameMs([] { return new OrganizerFrame(); });  // the media back end's first start
     for (int run = 0; run < runs; ++run) {
         minimal.push_back(ShowFrameMs([] { return new wxFrame(nullptr, wxID_ANY, "minimal"); }));
         window.push_back(ShowFrameMs([] { return new OrganizerFrame(); }));
+        SubstitutePreviewProgram("/nonexistent/brindlemark-preview");
+        windowAlone.push_back(ShowFrameMs([] { return new OrganizerFrame(); }));
+        SubstitutePreviewProgram("");
         const auto start = std::chrono::steady_clock::now();
         PreviewProcess preview;
         preview.Start();
         process.push_back(Ms(start));
     }
-    const Summary windowStart = Summarize(window), minimalStart = Summarize(minimal);
-    table.Row("main window: created to painted", windowStart);
-    table.Row("a minimal frame of the toolkit: created to painted", minimalStart);
-    table.Ratio("  main window / minimal frame", windowStart.median / minimalStart.median);
+    const Summary withProcess = Summarize(window), alone = Summarize(windowAlone);
+    table.Row("main window: created to painted", withProcess);
+    table.Row("  the same, no preview process to start", alone);
+    table.Ratio("  with the preview process / without", withProcess.median / alone.median);
+    table.Row("a minimal frame of the toolkit: created to painted", Summarize(minimal));
     table.Row("preview process: start to ready", Summarize(process));
 }
 

@@ -8,6 +8,7 @@
 // decode takes too long. When the program goes, the socket closes and the
 // process ends.
 #include <fcntl.h>
+#include <malloc.h>
 #include <poll.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -143,6 +144,10 @@ PreviewStatus Decode(const PreviewRequest& request, int file, const std::string&
 }  // namespace
 
 int main() {
+    // Pictures up to 32 MiB reuse the heap from one decode to the next
+    // instead of fresh pages from the kernel each time.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
     LimitMemory();
     EndWithTheProgram();
     wxInitializer toolkit;
