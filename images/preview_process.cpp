@@ -162,6 +162,9 @@ bool PreviewProcess::EnsureRunning() {
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    // Nothing else this process holds open (a library's descriptor that is
+    // not closed on exec, say) reaches the process that parses hostile files.
+    posix_spawn_file_actions_addclosefrom_np(&actions, PREVIEW_SOCKET_FD + 1);
     const std::string program = PreviewProgramPath();
     char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
     pid_t pid;

@@ -144,8 +144,15 @@ bool EnterSandbox(const std::vector<std::string>& readable, std::string& problem
 }
 
 std::vector<std::string> SystemReadableFolders() {
-    return {"/usr",       "/lib",
-            "/lib32",     "/lib64",
-            "/etc",       "/var/cache/fontconfig",
-            "/proc/self", "/sys/devices/system/cpu"};
+    // Libraries and the loader's cache, fonts and their configuration and
+    // cache, and what the process reads of itself.
+    return {"/usr",
+            "/lib",
+            "/lib32",
+            "/lib64",
+            "/etc/ld.so.cache",
+            "/etc/fonts",
+            "/var/cache/fontconfig",
+            "/proc/self",
+            "/sys/devices/system/cpu"};
 }

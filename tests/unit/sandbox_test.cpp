@@ -37,9 +37,12 @@ int WhatASandboxedChildCanDo(const std::string& otherFile) {
         std::string problem;
         if (!EnterSandbox(SystemReadableFolders(), problem)) _exit(255);
         int can = 0;
-        const int system = open("/etc/passwd", O_RDONLY | O_CLOEXEC);
+        const int system = open("/usr/lib/os-release", O_RDONLY | O_CLOEXEC);
         if (system >= 0) can |= READ_SYSTEM_FILE;
-        if (open(otherFile.c_str(), O_RDONLY | O_CLOEXEC) >= 0) can |= READ_OTHER_FILE;
+        if (open(otherFile.c_str(), O_RDONLY | O_CLOEXEC) >= 0 ||
+            open("/etc/passwd", O_RDONLY | O_CLOEXEC) >= 0) {
+            can |= READ_OTHER_FILE;
+        }
         if (open((otherFile + ".new").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600) >= 0 ||
             openat(AT_FDCWD, otherFile.c_str(), O_RDWR | O_CLOEXEC) >= 0) {
             can |= WRITE_FILE;
