@@ -10,6 +10,7 @@
 
 #include "images/picture_format.h"
 #include "images/picture_pixels.h"
+#include "images/preview_protocol.h"
 #include "images/unique_fd.h"
 
 // What the preview process made of one file.
@@ -82,5 +83,4 @@ std::string PreviewProgramPath();
 // path undoes it.
 void SubstitutePreviewProgram(const std::string& program);
 
-constexpr const char* PREVIEW_PROGRAM_NAME = "brindlemark-preview";
 constexpr const char* TEXTURE_PACKAGE_NAME = "brindlemark-textures";

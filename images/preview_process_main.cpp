@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <string>
@@ -159,7 +160,13 @@ int main() {
     std::vector<std::string> readable = SystemReadableFolders();
     readable.push_back(pluginFolder);
     std::string problem;
-    if (!toolkit.IsOk() || !EnterSandbox(readable, problem)) _exit(1);
+    if (!toolkit.IsOk() || !EnterSandbox(readable, problem)) {
+        // The program says that the process could not start; the reason is
+        // for whoever starts it by hand.
+        std::fprintf(stderr, "%s: %s\n", PREVIEW_PROGRAM_NAME,
+                     toolkit.IsOk() ? problem.c_str() : "the toolkit did not start");
+        _exit(1);
+    }
     if (!Answer(0, PREVIEW_READY)) _exit(0);
     // Loaded beside the first requests, so that the program's first pictures
     // need not wait for the plug-in's many libraries; a texture asked for

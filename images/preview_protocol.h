@@ -33,6 +33,9 @@ struct PreviewAnswer {
     std::int32_t status;
 };
 
+// The preview process's program file.
+constexpr const char* PREVIEW_PROGRAM_NAME = "brindlemark-preview";
+
 // The process's end of the socket, in the preview process.
 constexpr int PREVIEW_SOCKET_FD = 3;
 
