@@ -4,6 +4,7 @@
 
 #include "frame/organizer_frame.h"
 #include "store/annotation_store.h"
+#include "store/journal_recovery.h"
 #include "store/project_file.h"
 #include "store/recovery_folder.h"
 
@@ -16,13 +17,17 @@ bool OrganizerFrame::SaveProject() {
     ShowChangedRecords(outcome.takenFromFile);
     // The project file holds every edit now; a recovery file is no place the
     // next start reads, so the journal keeps them until a real save.
-    if (outcome.saved) m_journal.Clear();
+    if (outcome.saved) {
+        m_journal.SetBase(m_projectFile.Seen());
+        m_journal.Clear();
+    }
     return outcome.saved || outcome.savedToRecoveryFile;
 }
 
 void OrganizerFrame::OnLoad(wxCommandEvent&) {
     std::vector<wxString> changed;
     m_projectFile.Load(assetRecords, &changed);
+    m_journal.SetBase(m_projectFile.Seen());
     // An edit the journal still holds must not come back over what was loaded.
     for (const wxString& key : changed) {
         if (m_journal.Holds(key)) m_journal.Record(key, assetRecords[key]);
@@ -31,25 +36,7 @@ void OrganizerFrame::OnLoad(wxCommandEvent&) {
 }
 
 void OrganizerFrame::RestoreLeftBehindEdits() {
-    AssetRecordMap leftBehind;
-    std::vector<std::string> journals;
-    EditJournal::ReadLeftBehind(kProjectFileName, leftBehind, journals);
-    if (journals.empty()) return;
-    // They become this run's edits: the next save writes them, merging with
-    // whatever another writer saved meanwhile.
-    for (const auto& [key, record] : leftBehind) {
-        assetRecords.SetAnnotation(key, record);
-        m_journal.Record(key, record);
-    }
-    // Only once this run's journal holds them may the old ones go.
-    if (!m_journal.Flush()) return;
-    EditJournal::RemoveLeftBehind(journals);
-    if (!leftBehind.empty()) {
-        wxLogMessage(
-            "Brindlemark ended last time without saving; the annotations of %zu assets edited "
-            "then were restored and will be saved to '%s'.",
-            leftBehind.size(), kProjectFileName);
-    }
+    ::RestoreLeftBehindEdits(assetRecords, m_journal, kProjectFileName, m_projectFile.Seen());
 }
 
 bool OrganizerFrame::SaveBeforeClosing(bool canVeto) {

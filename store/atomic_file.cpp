@@ -51,12 +51,6 @@ std::string BaseNameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool SameFile(int fd, const std::string& name) {
-    struct stat opened, named;
-    return fstat(fd, &opened) == 0 && stat(name.c_str(), &named) == 0 &&
-           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
-}
-
 std::string RandomCharacters(size_t count) {
     static const char kAlphabet[] =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -77,7 +71,7 @@ int CreateTemporaryFile(const std::string& target, std::string& tempName) {
         flock(fd, LOCK_EX);
         // A cleaner may have taken the new file for a stale one in the moment
         // before the lock; then it is gone and another one is made.
-        if (SameFile(fd, tempName)) return fd;
+        if (IsFileNamed(fd, tempName)) return fd;
         close(fd);
     }
 }
@@ -86,7 +80,7 @@ int CreateTemporaryFile(const std::string& target, std::string& tempName) {
 void RemoveStaleTemporaryFiles(const std::string& target) {
     ForEachAbandonedFile(target + kTemporaryInfix,
                          [](int fd, const std::string& path, const struct stat&) {
-                             if (SameFile(fd, path)) unlink(path.c_str());
+                             if (IsFileNamed(fd, path)) unlink(path.c_str());
                          });
 }
 
@@ -99,6 +93,12 @@ bool TakeModeOfTarget(int fd, const std::string& target) {
 }
 
 }  // namespace
+
+bool IsFileNamed(int fd, const std::string& name) {
+    struct stat opened, named;
+    return fstat(fd, &opened) == 0 && stat(name.c_str(), &named) == 0 &&
+           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
 
 void ForEachAbandonedFile(const std::string& prefix, const AbandonedFileVisitor& visit) {
     const std::string folder = FolderOf(prefix);

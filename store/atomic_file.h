@@ -30,6 +30,10 @@ bool WriteFileAtomically(const wxString& fileName, const std::string& bytes,
 // create files too. -1, with errno set, when it cannot be made.
 int CreateUniqueFile(const std::string& prefix, std::string& name, int extraFlags = 0);
 
+// Whether the open file `fd` is the file that `name` names now: a file
+// locked after it was opened may have been removed or replaced meanwhile.
+bool IsFileNamed(int fd, const std::string& name);
+
 // Calls `visit` for each regular file named `prefix` plus six characters, as
 // CreateUniqueFile names them, that no process holds a lock on: one that its
 // maker left behind when it was killed or ended. `visit` gets the file open

@@ -11,15 +11,17 @@
 #include <wx/string.h>
 
 #include "store/asset_record.h"
+#include "store/file_stamp.h"
+#include "store/journal_frames.h"
 
 // Puts every edit on disk within seconds, without making the window wait:
 // each record the user changes is appended, in the project file's record
-// format, to a journal file beside the project file, and flushed to disk by a
-// thread of its own. A full save of the project file holds everything the
-// journal held, so it empties the journal. Each run has a journal of its own
-// and holds a lock on it while it runs; a journal nobody holds a lock on was
-// left by a run that ended without saving (a crash, a power cut, a kill), and
-// the next start reads it back.
+// format and framed (see journal_frames.h), to a journal file beside the
+// project file, and flushed to disk by a thread of its own. A full save of
+// the project file holds everything the journal held, so it empties the
+// journal. Each run has a journal of its own and holds a lock on it while it
+// runs; a journal nobody holds a lock on was left by a run that ended without
+// saving (a crash, a power cut, a kill), and the next start reads it back.
 class EditJournal {
   public:
     explicit EditJournal(const wxString& projectFileName);
@@ -40,28 +42,42 @@ class EditJournal {
     // Waits until everything recorded so far is on disk; false when it could
     // not be written.
     bool Flush();
+    // The project file as the run last read or wrote it: the records recorded
+    // from now on are edits of that version.
+    void SetBase(const FileStamp& base);
 
+    struct LeftBehind {
+        std::string name;
+        JournalContents contents;
+    };
     // The journals beside `projectFileName` that no running program holds,
-    // read into `records` in the order they were last written (the last
-    // record of a key wins); their names go to `files`. A record cut short
-    // by the end of its run is left out.
-    static void ReadLeftBehind(const wxString& projectFileName, AssetRecordMap& records,
-                               std::vector<std::string>& files);
-    static void RemoveLeftBehind(const std::vector<std::string>& files);
+    // in the order they were last written. A damaged one is read up to the
+    // damage, which is logged; one that does not read at all is logged and
+    // left out.
+    static std::vector<LeftBehind> ReadLeftBehind(const wxString& projectFileName);
+    // Removes journals whose edits this run's journal holds now. A damaged
+    // one is kept under another name, for whoever wants to look at what did
+    // not read.
+    static void RemoveLeftBehind(const std::vector<LeftBehind>& journals,
+                                 const wxString& projectFileName);
 
     static constexpr int kWriteDelayMs = 1000;
 
   private:
     void Run();
     bool Open();
-    bool Write(const std::string& bytes);
+    // Appends `frames`; on failure the file is cut back to its last whole frame.
+    bool Write(const std::string& frames);
     void Empty();
-    void ReportFailure();
+    void ReportFailure(const char* what);
 
     const std::string m_prefix;  // the journal's name up to its random part
     std::string m_name;
     std::set<wxString> m_held;  // the window's thread's own
     int m_fd = -1;
+    off_t m_wholeSize = 0;       // the file's bytes up to the end of its last whole frame
+    bool m_cutNeeded = false;    // bytes of a failed write follow them still
+    bool m_lockRefused = false;  // this file system takes no locks: no journal for this run
     bool m_failureReported = false;
     bool m_holdsUnsaved = false;  // the file holds records the project file may lack
 
@@ -69,6 +85,9 @@ class EditJournal {
     std::condition_variable m_wake;
     std::condition_variable m_done;
     std::map<std::string, std::string> m_pending;  // key -> the record's bytes
+    FileStamp m_base;
+    unsigned long m_baseVersion = 0;         // calls of SetBase so far
+    unsigned long m_writtenBaseVersion = 0;  // the writer's: the base the file names
     bool m_clearPending = false;
     bool m_flushNow = false;
     bool m_stop = false;

@@ -42,6 +42,9 @@ class ProjectFileSync {
     // version is saved and the file's goes to a conflict copy, with a warning.
     SaveOutcome Save(AnnotationStore& store);
 
+    // The file as this run last read or wrote it.
+    const FileStamp& Seen() const { return m_seen; }
+
   private:
     bool MergeFromFile(AnnotationStore& store, SaveOutcome& outcome,
                        AssetRecordMap& conflicts) const;
