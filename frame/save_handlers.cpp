@@ -2,6 +2,7 @@
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 
+#include "frame/lock_wait_dialog.h"
 #include "frame/organizer_frame.h"
 #include "store/annotation_store.h"
 #include "store/journal_recovery.h"
@@ -13,7 +14,9 @@ void OrganizerFrame::OnForceSave(wxCommandEvent&) {
 }
 
 bool OrganizerFrame::SaveProject() {
-    const ProjectFileSync::SaveOutcome outcome = m_projectFile.Save(assetRecords);
+    LockWaitDialog lockWait(this, kProjectFileName);
+    const ProjectFileSync::SaveOutcome outcome = m_projectFile.Save(
+        assetRecords, [&lockWait](int waitedMs) { return lockWait.Wait(waitedMs); });
     ShowChangedRecords(outcome.takenFromFile);
     // The project file holds every edit now; a recovery file is no place the
     // next start reads, so the journal keeps them until a real save.

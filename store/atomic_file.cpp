@@ -144,7 +144,13 @@ bool WriteFileAtomically(const wxString& fileName,
     std::string tempName;
     const int fd = CreateTemporaryFile(target, tempName);
     if (fd < 0) {
-        wxLogSysError("can't create temporary file for '%s'", fileName);
+        if (target != std::string(fileName.fn_str())) {
+            // A link whose target's folder has gone: the folder is what is missing.
+            wxLogSysError("can't save '%s': it is a link to '%s', and no file can be made there",
+                          fileName, wxString(target));
+        } else {
+            wxLogSysError("can't create temporary file for '%s'", fileName);
+        }
         return false;
     }
     // A second descriptor keeps the lock after the written one is closed,

@@ -116,7 +116,10 @@ bool ReadJournal(const std::string& bytes, JournalContents& contents, size_t& mi
     contents = JournalContents();
     misalignedLine = 0;
     if (bytes.compare(0, JournalMagic().size(), JournalMagic()) != 0) {
-        return MergeProjectFileBytes(WholeRecords(bytes), contents.records, &misalignedLine);
+        RecordsReading reading;
+        const bool aligned = MergeProjectFileBytes(WholeRecords(bytes), contents.records, &reading);
+        misalignedLine = reading.misalignedLine;
+        return aligned;
     }
     size_t at = JournalMagic().size();
     char kind;

@@ -1,8 +1,10 @@
 #include "store/project_file.h"
 
 #include <climits>
+#include <set>
 
 #include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/log.h>
 
 #include "store/text_decoding.h"
@@ -21,9 +23,9 @@ bool OnlyEmptyLinesLeft(DecodedLines& lines) {
     return true;
 }
 
-// The records of `bytes` into the empty map `records`; the number of the
-// first line that should start a record and cannot, 0 when there is none.
-size_t ParseRecords(const std::string& bytes, AssetRecordMap& records) {
+// The records of `bytes` into the empty map `records`; what did not read
+// goes to `reading`. Stops at the first line that does not fit a record.
+void ParseRecords(const std::string& bytes, AssetRecordMap& records, RecordsReading& reading) {
     static const wxString lineBreak = kNotesLineBreak, newLine = "\n";
     DecodedLines lines(bytes);
     wxString key, tags, rating, notes, spare;
@@ -31,27 +33,65 @@ size_t ParseRecords(const std::string& bytes, AssetRecordMap& records) {
         lines.Next(tags);
         lines.Next(rating);
         lines.Next(notes);
-        bool sparesEmpty = true;
+        size_t spareWithText = 0;
         for (size_t i = 4; i < kProjectFileLinesPerRecord; ++i) {
             lines.Next(spare);
-            sparesEmpty = sparesEmpty && spare.empty();
+            if (!spare.empty() && spareWithText == 0) spareWithText = keyLine + i;
         }
         if (!key.Contains('/')) {
-            const bool blank = key.empty() && tags.empty() && notes.empty() && sparesEmpty;
+            const bool blank = key.empty() && tags.empty() && notes.empty() && spareWithText == 0;
             if (blank && rating.empty() && OnlyEmptyLinesLeft(lines)) break;
             // Earlier versions read empty lines at the end as a record with an
             // empty key and wrote it back like this.
-            if (!blank || rating != "0") return keyLine;
+            if (!blank || rating != "0") {
+                reading.misalignedLine = keyLine;
+                return;
+            }
+        }
+        // A line where an empty one belongs means lines were added or taken
+        // out above it, as much as a key without a path does.
+        if (spareWithText != 0) {
+            reading.misalignedLine = spareWithText;
+            reading.spareLineHoldsText = true;
+            return;
         }
         // Files are written in key order: most keys go to the end of the map.
+        const size_t before = records.size();
         AssetRecord& record = records.try_emplace(records.end(), key)->second;
+        if (records.size() == before && reading.duplicateKeys++ == 0) {
+            reading.firstDuplicate = key;
+            reading.firstDuplicateLines[1] = keyLine;
+        }
         SetTagsText(record, tags);
         record.rating = ParseRating(rating);
         notes.Replace(lineBreak, newLine);
         record.notes = notes;
     }
+}
+
+// The line of the first record under `key`.
+size_t FirstLineOfKey(const std::string& bytes, const wxString& key) {
+    DecodedLines lines(bytes);
+    wxString line;
+    for (size_t number = 1; lines.Next(line); ++number) {
+        if ((number - 1) % kProjectFileLinesPerRecord == 0 && line == key) return number;
+    }
     return 0;
 }
+// Once per file and run: a save reads the file again and would say it again.
+void ReportDuplicateKeys(const wxString& fileName, const RecordsReading& reading) {
+    static std::set<wxString> reported;
+    if (reading.duplicateKeys == 0) return;
+    wxFileName absolute(fileName);
+    absolute.MakeAbsolute();
+    if (!reported.insert(absolute.GetFullPath()).second) return;
+    wxLogWarning(
+        "'%s' holds %zu records whose asset has an earlier record in the file; the later "
+        "record counts. The first is '%s', at lines %zu and %zu.",
+        fileName, reading.duplicateKeys, reading.firstDuplicate, reading.firstDuplicateLines[0],
+        reading.firstDuplicateLines[1]);
+}
+
 }  // namespace
 
 int ParseRating(const wxString& line) {
@@ -100,12 +140,17 @@ bool FormatProjectFile(const AssetRecordMap& records, const ByteSink& sink) {
 }
 
 bool MergeProjectFileBytes(const std::string& bytes, AssetRecordMap& records,
-                           size_t* misalignedLine) {
+                           RecordsReading* reading) {
     // Read aside first: records that do not line up must leave the store as it was.
     AssetRecordMap read;
-    const size_t badLine = ParseRecords(bytes, read);
-    if (misalignedLine != nullptr) *misalignedLine = badLine;
-    if (badLine != 0) return false;
+    RecordsReading local;
+    RecordsReading& result = reading != nullptr ? *reading : local;
+    result = RecordsReading();
+    ParseRecords(bytes, read, result);
+    if (result.misalignedLine != 0) return false;
+    if (result.duplicateKeys != 0) {
+        result.firstDuplicateLines[0] = FirstLineOfKey(bytes, result.firstDuplicate);
+    }
     if (records.empty()) {
         records.swap(read);
         return true;
@@ -123,16 +168,27 @@ bool SaveProjectFile(const wxString& fileName, const AssetRecordMap& records, Fi
 bool ReadProjectFile(const wxString& fileName, AssetRecordMap& records, FileStamp* stamp) {
     std::string bytes;
     if (!ReadFileBytes(fileName, bytes, stamp)) return false;
-    size_t misalignedLine;
-    if (MergeProjectFileBytes(bytes, records, &misalignedLine)) return true;
-    wxLogWarning(
-        "'%s' was not loaded: line %zu should start a record with an asset's path, but holds "
-        "none. A line was probably taken out or added by hand there, and every record after it "
-        "would be read shifted.",
-        fileName, misalignedLine);
+    RecordsReading reading;
+    if (MergeProjectFileBytes(bytes, records, &reading)) {
+        ReportDuplicateKeys(fileName, reading);
+        return true;
+    }
+    if (reading.spareLineHoldsText) {
+        wxLogWarning(
+            "'%s' was not loaded: line %zu should be one of the empty lines that end a record, "
+            "but holds text. A line was probably added or taken out by hand above it, and "
+            "every record after it would be read shifted.",
+            fileName, reading.misalignedLine);
+    } else {
+        wxLogWarning(
+            "'%s' was not loaded: line %zu should start a record with an asset's path, but "
+            "holds none. A line was probably taken out or added by hand there, and every "
+            "record after it would be read shifted.",
+            fileName, reading.misalignedLine);
+    }
     return false;
 }
 
 bool LoadProjectFile(const wxString& fileName, AssetRecordMap& records) {
-    return !wxFileExists(fileName) || ReadProjectFile(fileName, records);
+    return FileIsAbsent(fileName) || ReadProjectFile(fileName, records);
 }

@@ -26,19 +26,32 @@ void AppendProjectFileRecord(TextWriter& writer, const wxString& key, const Asse
 // size. False as soon as the sink returns false.
 bool FormatProjectFile(const AssetRecordMap& records, const ByteSink& sink);
 
+// What reading a project file's records found besides the records.
+struct RecordsReading {
+    // The number (from 1) of the first line that does not fit a record; 0
+    // when they all line up.
+    size_t misalignedLine = 0;
+    // That line is one of the empty lines that end a record, and holds text.
+    bool spareLineHoldsText = false;
+    // Records whose key an earlier record had; the later one counts.
+    size_t duplicateKeys = 0;
+    wxString firstDuplicate;
+    size_t firstDuplicateLines[2] = {0, 0};
+};
+
 // Merges the records in the bytes of a project file into `records`: a record
 // in the file replaces rating, tags and notes of the record under its key and
 // keeps its extensions; the later of two records with one key wins; a
 // truncated last record reads its missing lines as empty; empty lines at the
 // end are no record. False when the records do not line up: a line where a
-// record starts holds no "/", as no key this program writes does (a line was
-// taken out or added by hand, and every later record would be read shifted),
-// unless it starts the empty lines at the end or the record that earlier
-// versions wrote for an empty key (all lines empty but the rating, 0).
-// `records` is then unchanged and `misalignedLine`, when given, receives the
-// number (from 1) of that line.
+// record starts holds no "/", as no key this program writes does, or one of
+// the three empty lines that end a record holds text (a line was taken out or
+// added by hand, and every later record would be read shifted), unless it
+// starts the empty lines at the end or the record that earlier versions wrote
+// for an empty key (all lines empty but the rating, 0). `records` is then
+// unchanged. `reading`, when given, receives what was found.
 bool MergeProjectFileBytes(const std::string& bytes, AssetRecordMap& records,
-                           size_t* misalignedLine = nullptr);
+                           RecordsReading* reading = nullptr);
 
 // Writes `records` to `fileName`, atomically. False (with the reason logged)
 // when the file could not be written; the old file is then untouched.
@@ -49,6 +62,7 @@ bool SaveProjectFile(const wxString& fileName, const AssetRecordMap& records,
 // Merges the records of the existing file `fileName` into `records`, as
 // MergeProjectFileBytes does. False when it cannot be read in full or its
 // records do not line up; the store is then unchanged and the reason logged.
+// Records of one key met twice are logged once per file and run.
 // `stamp`, when given, receives the stamp of what was read.
 bool ReadProjectFile(const wxString& fileName, AssetRecordMap& records, FileStamp* stamp = nullptr);
 

@@ -6,9 +6,10 @@
 #include "store/project_file.h"
 #include "store/side_file_lock.h"
 #include "store/side_file_name.h"
+#include "store/text_lines.h"
 
 bool ProjectFileSync::Load(AnnotationStore& store, std::vector<wxString>* changed) {
-    if (!wxFileExists(m_fileName)) {
+    if (FileIsAbsent(m_fileName)) {
         m_seen = StampOfFile(m_fileName);
         m_unreadable = false;
         return true;
@@ -28,7 +29,7 @@ bool ProjectFileSync::Load(AnnotationStore& store, std::vector<wxString>* change
     return true;
 }
 
-ProjectFileSync::SaveOutcome ProjectFileSync::Save(AnnotationStore& store) {
+ProjectFileSync::SaveOutcome ProjectFileSync::Save(AnnotationStore& store, const LockWaiter& wait) {
     const AssetRecordMap& records = store.Records();
     SaveOutcome outcome;
     if (m_unreadable) {
@@ -37,9 +38,18 @@ ProjectFileSync::SaveOutcome ProjectFileSync::Save(AnnotationStore& store) {
     }
     // Held from the look at the stamp until the file is replaced, so another
     // window's save cannot fall in between and be overwritten unmerged.
-    const SideFileLock lock(m_fileName);
+    const SideFileLock lock(m_fileName, wait);
+    if (lock.Busy()) {
+        outcome.busy = true;
+        wxLogWarning(
+            "'%s' was not saved: another program holds its lock '%s' and did not let go. The "
+            "edits of this window are kept in its journal and go into the file at the next "
+            "save.",
+            m_fileName, LockFileName(m_fileName));
+        return outcome;
+    }
     AssetRecordMap conflicts;
-    if (StampOfFile(m_fileName) != m_seen && wxFileExists(m_fileName) &&
+    if (StampOfFile(m_fileName) != m_seen && !FileIsAbsent(m_fileName) &&
         !MergeFromFile(store, outcome, conflicts)) {
         outcome.savedToRecoveryFile = SaveToRecoveryFile(records);
         return outcome;

@@ -7,6 +7,7 @@
 
 #include "store/annotation_store.h"
 #include "store/file_stamp.h"
+#include "store/side_file_lock.h"
 
 // Loads and saves one project file for a run that may not be its only
 // writer: another window, another person or a text editor may have saved it
@@ -22,6 +23,8 @@ class ProjectFileSync {
         bool saved = false;
         // The file could not be read, so this run's records went to a recovery file beside it.
         bool savedToRecoveryFile = false;
+        // Another program held the lock until the wait gave up: nothing was written.
+        bool busy = false;
         // Records that took another writer's version; the window shows them anew.
         std::vector<wxString> takenFromFile;
     };
@@ -40,7 +43,10 @@ class ProjectFileSync {
     // records only this run changed keep this run's version, records only the
     // file has are kept. Where both changed a record differently, this run's
     // version is saved and the file's goes to a conflict copy, with a warning.
-    SaveOutcome Save(AnnotationStore& store);
+    // While another program holds the save lock, `wait` runs between tries
+    // (see SideFileLock); when it gives up, nothing is written and a warning
+    // says so.
+    SaveOutcome Save(AnnotationStore& store, const LockWaiter& wait = LockWaiter());
 
     // The file as this run last read or wrote it.
     const FileStamp& Seen() const { return m_seen; }

@@ -41,7 +41,7 @@ std::string FormatPriorities(const ExtensionList& preview, const ExtensionList& 
 
 bool ReadPriorities(ExtensionList& preview, ExtensionList& copy) {
     std::string bytes;
-    const bool read = !wxFileExists(kConfigFileName) || ReadFileBytes(kConfigFileName, bytes);
+    const bool read = FileIsAbsent(kConfigFileName) || ReadFileBytes(kConfigFileName, bytes);
     // A file read only in part gives the defaults, not half a list.
     ParsePriorities(read ? bytes : std::string(), preview, copy);
     return read;

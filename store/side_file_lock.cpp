@@ -2,43 +2,80 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
+#include <chrono>
+#include <ctime>
+#include <set>
 
+#include <wx/filename.h>
 #include <wx/log.h>
 
 namespace {
 
-void WarnOncePerRun(const wxString& fileName, const wxString& lockName, int error) {
-    static bool warned = false;
-    if (warned) return;
-    warned = true;
+void WarnOncePerRun(const wxString& fileName, const wxString& lockName, const wxString& reason) {
+    static std::set<wxString> warned;
+    wxFileName absolute(lockName);
+    absolute.MakeAbsolute();
+    if (!warned.insert(absolute.GetFullPath()).second) return;
     wxLogWarning(
         "'%s' cannot be locked for saving, because '%s' cannot be locked (%s). Saves go on "
         "without the lock, so a window or program that saves the file at the very same moment "
         "could undo this window's save.",
-        fileName, lockName, wxSysErrorMsgStr(error));
+        fileName, lockName, reason);
+}
+
+bool SleepAStep(int waitedMs) {
+    if (waitedMs >= kLockPatienceMs) return false;
+    const timespec step = {0, kLockStepMs * 1000L * 1000L};
+    nanosleep(&step, nullptr);
+    return true;
 }
 
 }  // namespace
 
-SideFileLock::SideFileLock(const wxString& fileName) {
-    const wxString lockName = fileName + ".lock";
+wxString LockFileName(const wxString& fileName) {
+    return fileName + ".lock";
+}
+
+SideFileLock::SideFileLock(const wxString& fileName, const LockWaiter& wait) {
+    const wxString lockName = LockFileName(fileName);
     // Read-only: a lock needs no right to write, so a side file that another
-    // user made is locked just as well.
-    m_fd = open(lockName.fn_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
-    if (m_fd >= 0) {
-        int result;
-        do {
-            result = flock(m_fd, LOCK_EX);
-        } while (result != 0 && errno == EINTR);
-        if (result == 0) return;
-        const int error = errno;
+    // user made is locked just as well. Non-blocking: a named pipe in its
+    // place must not hold the save until somebody writes to it.
+    m_fd = open(lockName.fn_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+    if (m_fd < 0) {
+        WarnOncePerRun(fileName, lockName, wxSysErrorMsgStr(errno));
+        return;
+    }
+    struct stat info;
+    if (fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         close(m_fd);
         m_fd = -1;
-        errno = error;
+        WarnOncePerRun(fileName, lockName, "it is not a regular file");
+        return;
     }
-    WarnOncePerRun(fileName, lockName, errno);
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        if (flock(m_fd, LOCK_EX | LOCK_NB) == 0) return;
+        const int error = errno;
+        if (error != EWOULDBLOCK && error != EINTR) {
+            close(m_fd);
+            m_fd = -1;
+            WarnOncePerRun(fileName, lockName, wxSysErrorMsgStr(error));
+            return;
+        }
+        const int waitedMs = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                  std::chrono::steady_clock::now() - start)
+                                                  .count());
+        if (!(wait ? wait(waitedMs) : SleepAStep(waitedMs))) {
+            close(m_fd);
+            m_fd = -1;
+            m_busy = true;
+            return;
+        }
+    }
 }
 
 SideFileLock::~SideFileLock() {

@@ -1,6 +1,8 @@
 #include "store/text_lines.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
@@ -56,26 +58,83 @@ bool ReadDescriptorBytes(int fd, std::string& bytes) {
     }
 }
 
-bool ReadFileBytes(const wxString& fileName, std::string& bytes, FileStamp* stamp) {
-    const int fd = open(fileName.fn_str(), O_RDONLY | O_CLOEXEC);
+bool FileIsAbsent(const wxString& fileName) {
+    struct stat info;
+    if (lstat(fileName.fn_str(), &info) != 0) return errno == ENOENT;
+    return S_ISLNK(info.st_mode) && stat(fileName.fn_str(), &info) != 0 && errno == ENOENT;
+}
+
+namespace {
+
+// A writer that rewrites a file in place (truncating it, then writing it in
+// parts) is told from a finished file by the file changing under the read,
+// or by a change so recent that more may follow.
+constexpr int kReadAttempts = 10;
+constexpr long kSettleNanoseconds = 50 * 1000 * 1000;
+
+bool ChangedJustNow(const struct stat& info) {
+    timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    const long long age =
+        (static_cast<long long>(now.tv_sec) - info.st_mtim.tv_sec) * 1000000000LL +
+        (now.tv_nsec - info.st_mtim.tv_nsec);
+    // A time in the future is a clock elsewhere, not a write going on.
+    return age >= 0 && age < kSettleNanoseconds;
+}
+
+enum class ReadResult { read, failed, changing };
+
+ReadResult ReadOnce(const wxString& fileName, std::string& bytes, struct stat& info) {
+    // Non-blocking: a named pipe in place of the file must not hold the window.
+    const int fd = open(fileName.fn_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         wxLogSysError(_("can't open file '%s'"), fileName);
-        return false;
+        return ReadResult::failed;
     }
     bytes.clear();
-    struct stat info;
-    const bool statted = fstat(fd, &info) == 0;
-    if (statted && S_ISREG(info.st_mode)) bytes.reserve(static_cast<size_t>(info.st_size));
-    const bool read = statted && ReadDescriptorBytes(fd, bytes);
+    struct stat after;
+    bool read = fstat(fd, &info) == 0;
+    if (read && !S_ISREG(info.st_mode)) {
+        close(fd);
+        wxLogError(
+            "'%s' is not a regular file (a folder, a named pipe or a device), so it was not "
+            "read, and it will not be replaced.",
+            fileName);
+        return ReadResult::failed;
+    }
+    if (read) bytes.reserve(static_cast<size_t>(info.st_size));
+    read = read && ReadDescriptorBytes(fd, bytes) && fstat(fd, &after) == 0;
     const int readErrno = errno;
     close(fd);
     if (!read) {
         errno = readErrno;
         wxLogSysError(_("can't read from file '%s'"), fileName);
-        return false;
+        return ReadResult::failed;
     }
-    if (stamp != nullptr) *stamp = StampOf(info);
-    return true;
+    if (StampOf(info) != StampOf(after) || ChangedJustNow(after)) return ReadResult::changing;
+    return ReadResult::read;
+}
+
+}  // namespace
+
+bool ReadFileBytes(const wxString& fileName, std::string& bytes, FileStamp* stamp) {
+    for (int attempt = 1;; ++attempt) {
+        struct stat info;
+        const ReadResult result = ReadOnce(fileName, bytes, info);
+        if (result == ReadResult::failed) return false;
+        if (result == ReadResult::read) {
+            if (stamp != nullptr) *stamp = StampOf(info);
+            return true;
+        }
+        if (attempt == kReadAttempts) break;
+        const timespec pause = {0, kSettleNanoseconds};
+        nanosleep(&pause, nullptr);
+    }
+    wxLogError(
+        "'%s' kept changing while it was read, as if another program were writing it, so it "
+        "was not read this time.",
+        fileName);
+    return false;
 }
 
 bool ReadTextLines(const wxString& fileName, wxArrayString& lines) {

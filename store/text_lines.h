@@ -11,9 +11,15 @@
 // when a read fails.
 bool ReadDescriptorBytes(int fd, std::string& bytes);
 
+// True when nothing can be read at `fileName`: no entry, or a link that
+// leads nowhere (a write creates its target).
+bool FileIsAbsent(const wxString& fileName);
+
 // Reads a whole file into `bytes`. Returns false, with the reason logged as
-// an error, when the file cannot be opened or read in full. `stamp`, when
-// given, receives the stamp of exactly what was read.
+// an error, when the file cannot be opened or read in full, is no regular
+// file, or keeps changing while it is read (a read is taken only when the
+// file did not change during it nor just before). `stamp`, when given,
+// receives the stamp of exactly what was read.
 bool ReadFileBytes(const wxString& fileName, std::string& bytes, FileStamp* stamp = nullptr);
 
 // The lines of a text file, decoded and cut by DecodedLines.

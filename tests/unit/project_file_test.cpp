@@ -117,7 +117,8 @@ TEST(ProjectFile, LoadMergesAndNeverClears) {
     TempWorkingFolder folder;
     WriteFile("project.bmkcat",
               "a/x\nWood, Prop\n4\nfirst\n\n\n\n"
-              "a/x\nmetal\n2\nsecond\nignored line 5\n\n\n");
+              "a/x\nmetal\n2\nsecond\n\n\n\n");
+    LogCapture log;
     AssetRecordMap records;
     records["a/x"].extensions.Add("png");
     records["keep/me"].rating = 1;
@@ -128,10 +129,12 @@ TEST(ProjectFile, LoadMergesAndNeverClears) {
     EXPECT_EQ(records["a/x"].notes, "second");
     EXPECT_TRUE(records["a/x"].extensions.Contains("png"));  // untouched
     EXPECT_EQ(records["keep/me"].rating, 1);
-
-    // Line 5 was read past and is gone after the next save.
-    ASSERT_TRUE(SaveProjectFile("project.bmkcat", records));
-    EXPECT_EQ(ReadFile("project.bmkcat").find("ignored"), std::string::npos);
+    // The record that lost is named, once per file and run.
+    const std::vector<std::string> warnings = log.Texts(wxLOG_Warning);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("'a/x', at lines 1 and 8"), std::string::npos) << warnings[0];
+    ASSERT_TRUE(LoadProjectFile("project.bmkcat", records));
+    EXPECT_EQ(log.Texts(wxLOG_Warning).size(), 1u);
 }
 
 TEST(ProjectFile, Ratings) {
@@ -263,9 +266,6 @@ TEST(ProjectFile, FilesWhoseRecordsLineUpStillRead) {
         {"more than a record of empty lines at the end", kRecordA + std::string(20, '\n'), {"A/x"}},
         {"empty lines at the end, CR LF", "A/x\r\nt\r\n3\r\n\r\n\r\n\r\n\r\n\r\n\r\n", {"A/x"}},
         {"nothing but empty lines", "\n\n\n", {}},
-        {"text in the spare lines",
-         "A/x\ntags\n3\nnotes\nspare\n\nmore\n" + kRecordB,
-         {"A/x", "B/y"}},
         {"odd ratings", "A/x\ntags\nthree\n\n\n\n\nB/y\n\n-99999999999\n\n\n\n\n", {"A/x", "B/y"}},
         {"last record cut after its tags", kRecordA + "B/y\nmetal", {"A/x", "B/y"}},
         {"last record cut after its key, then empty lines", kRecordA + "B/y\n\n", {"A/x", "B/y"}},
@@ -296,8 +296,9 @@ TEST(ProjectFile, RecordsThatDoNotLineUpLoadNothingAndNameTheLine) {
         const char* line;
     };
     const Case cases[] = {
-        {"a line taken out of the middle", "A/x\ntags\n3\n\n\n\n" + kRecordB + kRecordA, "line 8 "},
-        {"a line added in the middle", "A/x\ntags\n3\nnotes\nsplit\n\n\n\n" + kRecordB, "line 8 "},
+        {"a line taken out of the middle", "A/x\ntags\n3\n\n\n\n" + kRecordB + kRecordA, "line 7 "},
+        {"a line added in the middle", "A/x\ntags\n3\nnotes\nsplit\n\n\n\n" + kRecordB, "line 5 "},
+        {"text in the empty lines", "A/x\ntags\n3\nnotes\n\n\nmore\n" + kRecordB, "line 7 "},
         {"a key without a slash", "readme\n\n0\n\n\n\n\n" + kRecordB, "line 1 "},
         {"an empty line before the first record", "\n" + kRecordA + kRecordB, "line 1 "},
         {"empty lines between records", kRecordA + "\n\n\n\n\n\n\n" + kRecordB, "line 8 "},

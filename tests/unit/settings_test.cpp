@@ -71,10 +71,12 @@ TEST(ConfigFile, WriteFailureIsReportedAndKeepsNothingHalfWritten) {
     MakeFolders("config.cfg");  // a folder cannot be replaced by the file
     LogCapture log;
     ExtensionList preview, copy;
-    ReadPriorities(preview, copy);
+    EXPECT_FALSE(ReadPriorities(preview, copy));  // no file to read either
     EXPECT_FALSE(WritePriorities(preview, copy));
-    ASSERT_EQ(log.Texts(wxLOG_Error).size(), 1u);
-    EXPECT_NE(log.Texts(wxLOG_Error)[0].find("config.cfg"), std::string::npos);
+    const std::vector<std::string> errors = log.Texts(wxLOG_Error);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_NE(errors[0].find("'config.cfg' is not a regular file"), std::string::npos);
+    EXPECT_NE(errors[1].find("config.cfg"), std::string::npos);
     EXPECT_TRUE(PathExists("config.cfg"));
 }
 
