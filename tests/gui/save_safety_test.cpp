@@ -1,5 +1,12 @@
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
+#include <chrono>
 #include <cstdio>
+#include <thread>
+
+#include <wx/eventfilter.h>
+#include <wx/progdlg.h>
 
 #include "store/asset_record.h"
 #include "store/project_file.h"
@@ -86,6 +93,46 @@ TEST_F(SaveSafetyTest, AnOutsideEditSurvivesForceSaveAndClose) {
     EXPECT_EQ(saved["A/barrel"].rating, 3);
     EXPECT_TRUE(m_log.Texts(wxLOG_Warning).empty());
     EXPECT_TRUE(m_log.Texts(wxLOG_Error).empty());
+}
+
+// Notes the message of the first "Saving" dialog whose events the event
+// loop handles.
+class SavingDialogWatch : public wxEventFilter {
+  public:
+    SavingDialogWatch() { wxEvtHandler::AddFilter(this); }
+    ~SavingDialogWatch() override { wxEvtHandler::RemoveFilter(this); }
+    int FilterEvent(wxEvent& event) override {
+        auto* dialog = wxDynamicCast(event.GetEventObject(), wxGenericProgressDialog);
+        if (m_message.empty() && dialog != nullptr && dialog->GetTitle() == "Saving") {
+            m_message = dialog->GetMessage();
+        }
+        return Event_Skip;
+    }
+    wxString m_message;
+};
+
+// Another program holding the save lock never freezes the window: the save
+// says what it waits for, keeps the event loop going, and saves once the
+// lock is let go.
+TEST_F(SaveSafetyTest, AHeldLockKeepsTheWindowAliveAndTheSaveWaitsForIt) {
+    SetUpCollection();
+    OpenFrame();
+    ClickRow(1);
+    TypeInto(Probe().Tags(), "mine");
+    const int lock = open("project.bmkcat.lock", O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+    ASSERT_EQ(flock(lock, LOCK_EX), 0);
+    std::thread otherProgram([lock] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        close(lock);
+    });
+    SavingDialogWatch watch;
+    ChooseMenu("File", "Force Save");
+    otherProgram.join();
+    EXPECT_EQ(watch.m_message,
+              "Brindlemark is waiting to save 'project.bmkcat': another program holds its lock "
+              "'project.bmkcat.lock'.");
+    EXPECT_EQ(SavedRecords()["A/crate"].tagsText, "mine");
+    EXPECT_TRUE(m_log.Texts(wxLOG_Warning).empty());
 }
 
 TEST_F(SaveSafetyTest, TwoWindowsEditingDifferentAssetsKeepBoth) {
