@@ -33,6 +33,7 @@
 #include "images/preview_process.h"
 #include "resources/resources.h"
 #include "scan_floors.h"
+#include "store/annotation_store.h"
 #include "store/project_file.h"
 
 namespace {
@@ -275,6 +276,54 @@ void MeasureTyping(Table& table, wxFrame* frame, const FrameProbe& probe, long r
     }
     table.Row("typing a note: one keystroke, the window busy", Summarize(keystrokes));
     table.Row("typing a note: last keystroke to on disk (journal)", Summarize(toDisk));
+}
+
+// A note of about `bytes` bytes: words in lines of about 70 characters.
+wxString LongNote(size_t bytes) {
+    static const char* const words[] = {"crate", "wood", "rough", "edges", "fits", "the", "dock"};
+    std::string note;
+    note.reserve(bytes + 16);
+    for (size_t word = 0, lineStart = 0; note.size() < bytes; ++word) {
+        note += words[word % 7];
+        if (note.size() - lineStart >= 70) {
+            note += '\n';
+            lineStart = note.size();
+        } else {
+            note += ' ';
+        }
+    }
+    return wxString::FromUTF8(note);
+}
+
+// Selecting the asset of `row` with a 1 MB note, and one keystroke at the
+// note's start: how long each holds the window, the call itself and the
+// longest turn of the event loop in the second after it (when the text view
+// lays the text out and the window is drawn).
+void MeasureLongNote(Table& table, const FrameProbe& probe, long row, long otherRow, int runs) {
+    wxListCtrl* list = probe.List();
+    const wxString key = list->GetItemText(row, kPathColumn);
+    assetRecords.SetNotes(key, LongNote(1 << 20));
+    list->EnsureVisible(row);  // a user selects a row on screen, whose cells are drawn
+    std::vector<double> selects, selectTurns, keys, keyTurns;
+    for (int run = 0; run < runs; ++run) {
+        list->SetItemState(otherRow, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        PumpFor(200);
+        auto start = std::chrono::steady_clock::now();
+        list->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        selects.push_back(Ms(start));
+        selectTurns.push_back(PumpForLongestTurn(1000));
+        probe.Notes()->SetInsertionPoint(0);
+        PumpFor(100);
+        start = std::chrono::steady_clock::now();
+        probe.Notes()->WriteText("x");  // raises the change handler, as a key does
+        keys.push_back(Ms(start));
+        keyTurns.push_back(PumpForLongestTurn(1000));
+    }
+    assetRecords.SetNotes(key, "");
+    table.Row("select an asset with a 1 MB note: the window held", Summarize(selects));
+    table.Row("  then the longest turn of the event loop within 1 s", Summarize(selectTurns));
+    table.Row("one keystroke in a 1 MB note: the window held", Summarize(keys));
+    table.Row("  then the longest turn of the event loop within 1 s", Summarize(keyTurns));
 }
 
 // Selects `row` and lets the toolkit run until its picture is drawn;
@@ -567,6 +616,8 @@ void RunBenchmark(const Options& options) {
     }
 
     if (imageRow >= 0) MeasureTyping(table, frame, probe, imageRow, options.runs);
+    if (imageRow >= 0 && soundRow >= 0)
+        MeasureLongNote(table, probe, imageRow, soundRow, options.runs);
 
     // The catalogue's peak: scans, filter edits and small previews.
     const double catalogueResidentKb = PeakResidentKb();

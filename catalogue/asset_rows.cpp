@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "catalogue/list_columns.h"
+#include "store/shown_text.h"
 
 void AssetRows::Clear() {
     m_authors.clear();
@@ -40,6 +41,20 @@ long AssetRows::RowOfEntry(AssetRecordMap::const_iterator entry) const {
     return found != m_rows.end() ? found - m_rows.begin() : -1;
 }
 
+namespace {
+
+// The start of the note's first line: the list draws a cell by measuring its
+// text again and again, so a whole long note would hold the window for seconds.
+wxString NotesCell(const wxString& notes) {
+    const wchar_t* start = notes.wc_str();
+    const wchar_t* limit = start + std::min(notes.length(), kNotesCellCharacters);
+    const wchar_t* end = std::find(start, limit, L'\n');
+    const wxString shown = ShowableText(wxString(start, end - start));
+    return end == start + notes.length() ? shown : shown + wxUniChar(0x2026);  // "…"
+}
+
+}  // namespace
+
 wxString AssetRows::CellText(size_t row, int column) const {
     const Row& shown = m_rows[row];
     const wxString& key = shown.entry->first;
@@ -54,9 +69,9 @@ wxString AssetRows::CellText(size_t row, int column) const {
         case kRatingColumn:
             return RatingText(record.rating);
         case kTagsColumn:
-            return record.tagsText;
+            return ShowableText(record.tagsText);
         case kNotesColumn:
-            return record.notes;
+            return NotesCell(record.notes);
         case kPathColumn:
             return key;
     }

@@ -11,7 +11,11 @@
 // The rows of the asset list in list order, as the last scan left them:
 // the asset id behind each row and what its cells are made of. The list
 // control asks for a cell when it draws it; nothing is stored twice: name and
-// path come from the record's key, rating, tags and notes from the record.
+// path come from the record's key, rating, tags and notes from the record
+// (as the fields show them; of the notes the start of the first line).
+// The notes cell shows at most this many characters of the note's first line.
+constexpr size_t kNotesCellCharacters = 300;
+
 class AssetRows {
   public:
     void Clear();

@@ -4,6 +4,7 @@
 #include "frame/organizer_frame.h"
 #include "frame/selection.h"
 #include "store/annotation_store.h"
+#include "store/shown_text.h"
 
 void OrganizerFrame::OnRatingChanged(wxCommandEvent&) {
     if (selectedAssetPath.empty()) return;
@@ -36,11 +37,21 @@ void OrganizerFrame::UpdateSelectedRow() {
     m_assetList->RefreshItem(row);
 }
 
+namespace {
+
+// ChangeValue raises no change handler: showing a record is no edit, so a
+// character the field shows replaced stays in the record until the user
+// edits the field.
+void ShowInField(wxTextCtrl* field, const wxString& text) {
+    field->ChangeValue(IsShowable(text) ? text : ShowableText(text));
+}
+
+}  // namespace
+
 void OrganizerFrame::ShowRecordInControls(const AssetRecord& record) {
-    // ChangeValue raises no change handler: showing a record is no edit.
-    m_notesText->ChangeValue(record.notes);
+    ShowInField(m_notesText, record.notes);
     if (record.rating >= 0 && record.rating <= 5) m_ratingRadio->SetSelection(record.rating);
-    m_tagsText->ChangeValue(record.tagsText);
+    ShowInField(m_tagsText, record.tagsText);
     UpdateSelectedRow();
 }
 

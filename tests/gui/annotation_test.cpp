@@ -1,5 +1,6 @@
 #include <unistd.h>
 #include <cstdio>
+#include <string>
 
 #include <wx/uiaction.h>
 
@@ -10,6 +11,8 @@
 #include "support/frame_fixture.h"
 
 namespace {
+
+using namespace std::string_literals;
 
 class AnnotationTest : public FrameTest {
   protected:
@@ -77,7 +80,7 @@ TEST_F(AnnotationTest, TypingGoesIntoTheRecordAndTheRowAtOnce) {
 
     TypeInto(Probe().Notes(), "Line one\nLine two");
     EXPECT_EQ(crate.notes, "Line one\nLine two");
-    EXPECT_EQ(RowTexts(1)[kNotesColumn], "Line one\nLine two");
+    EXPECT_EQ(RowTexts(1)[kNotesColumn], "Line one…");  // the first line only
 
     ClickRating(4);
     EXPECT_EQ(crate.rating, 4);
@@ -203,6 +206,66 @@ TEST_F(AnnotationTest, EditsFindTheirRowInAFilteredList) {
     EXPECT_EQ(RowTexts(1)[kTagsColumn], "zap");
     EXPECT_EQ(RowTexts(0)[kTagsColumn], "");
     EXPECT_EQ(assetRecords["B/laser"].tagsText, "zap");
+}
+
+// Another program put a NUL into a note and a tag. The fields cannot hold
+// one: they show U+FFFD instead, and the record keeps the NUL until the user
+// edits that field.
+class UnshowableTextTest : public AnnotationTest {
+  protected:
+    const std::string kRecord =
+        "A/barrel\nwood\0en, prop\n3\nbefore\0after---%%%ENTER%%%---second line\n\n\n\n"s;
+    const wxString kNotes = L"before\0after\nsecond line"s;
+    const wxString kTags = L"wood\0en, prop"s;
+    const wxString kReplacement = wxString(wxUniChar(0xFFFD));
+
+    void SetUp() override {
+        WriteFile("assets/A/barrel.png", "not really an image");
+        WriteFile("assets/A/crate.obj");
+        WriteFile("project.bmkcat", kRecord);
+        OpenFrame();
+        ClickRow(0);
+    }
+};
+
+TEST_F(UnshowableTextTest, ShowingKeepsTheRecordAndTheFileAsTheyWere) {
+    EXPECT_EQ(Probe().Notes()->GetValue(), "before" + kReplacement + "after\nsecond line");
+    EXPECT_EQ(Probe().Tags()->GetValue(), "wood" + kReplacement + "en, prop");
+    EXPECT_EQ(wxString::FromUTF8(RowTexts(0)[kTagsColumn]), "wood" + kReplacement + "en, prop");
+    EXPECT_TRUE(wxString::FromUTF8(RowTexts(0)[kNotesColumn])
+                    .StartsWith("before" + kReplacement + "after"));
+    ClickRow(1);
+    ClickRow(0);  // shown twice, edited never
+    EXPECT_EQ(assetRecords["A/barrel"].notes, kNotes);
+    EXPECT_EQ(assetRecords["A/barrel"].tagsText, kTags);
+    CloseFrame();
+    EXPECT_NE(ReadFile("project.bmkcat").find(kRecord), std::string::npos);
+}
+
+TEST_F(UnshowableTextTest, AnEditSavesWhatTheFieldShows) {
+    TypeInto(Probe().Notes(), "!");
+    const wxString shown = "before" + kReplacement + "after\nsecond line!";
+    EXPECT_EQ(Probe().Notes()->GetValue(), shown);
+    EXPECT_EQ(assetRecords["A/barrel"].notes, shown);
+    EXPECT_EQ(assetRecords["A/barrel"].tagsText, kTags);  // not edited: kept
+    CloseFrame();
+    const std::string saved = ReadFile("project.bmkcat");
+    EXPECT_NE(saved.find("A/barrel\nwood\0en, prop\n3\nbefore\xEF\xBF\xBD"
+                         "after---%%%ENTER%%%---second line!\n"s),
+              std::string::npos)
+        << saved;
+}
+
+// The notes cell shows the note's first line only, and of a long line its start.
+TEST_F(AnnotationTest, TheNotesCellShowsTheStartOfTheFirstLine) {
+    const std::string longLine(100000, 'a');
+    WriteFile("assets/A/barrel.png");
+    WriteFile("assets/A/crate.obj");
+    WriteFile("project.bmkcat", "A/barrel\n\n0\n" + longLine + "---%%%ENTER%%%---more\n\n\n\n" +
+                                    "A/crate\n\n0\nshort---%%%ENTER%%%---more\n\n\n\n");
+    OpenFrame();
+    EXPECT_EQ(RowTexts(0)[kNotesColumn], std::string(300, 'a') + "…");
+    EXPECT_EQ(RowTexts(1)[kNotesColumn], "short…");
 }
 
 }  // namespace

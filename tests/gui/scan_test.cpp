@@ -36,7 +36,7 @@ TEST_F(ScanTest, FirstScanFillsRowsCellsAndCount) {
     EXPECT_EQ(AllRows(),
               (std::vector<Row>{
                   {"Some Author", "laser", "ogg, wav", "", "", "", "Some Author/Space pack/laser"},
-                  {"SomeAuthor", "barrel", "obj, png", "***", "wood, prop", "Nice\nUse in level 2",
+                  {"SomeAuthor", "barrel", "obj, png", "***", "wood, prop", "Nice…",
                    "SomeAuthor/props/barrel"},
                   {"SomeAuthor", "ship", "obj", "", "", "", "SomeAuthor/ship"}}));
     wxListCtrl* list = Probe().List();

@@ -37,7 +37,7 @@ class AssetRowsTest : public testing::Test {
 TEST_F(AssetRowsTest, CellsComeFromTheScanAndTheRecords) {
     ASSERT_EQ(rows.Count(), 2u);
     EXPECT_EQ(Cells(rows, 0), (std::vector<std::string>{"A", "barrel", "png, obj, ", "***", "wood",
-                                                        "two\nlines", "A/pack/barrel"}));
+                                                        "two…", "A/pack/barrel"}));
     EXPECT_EQ(Cells(rows, 1),
               (std::vector<std::string>{"B", "laser", "wav", "", "", "", "B/x.y/laser"}));
     EXPECT_EQ(rows.IdAt(1), 4);
@@ -53,6 +53,47 @@ TEST_F(AssetRowsTest, ARecordFindsItsRow) {
     EXPECT_EQ(rows.RowOfEntry(records.find("B/x.y/laser")), 1);
     records["Not/listed"];
     EXPECT_EQ(rows.RowOfEntry(records.find("Not/listed")), -1);
+}
+
+// A note shows in its cell by the start of its first line: drawing a long
+// note whole would hold the window for seconds.
+TEST(AssetRowsCellTest, TheNotesCellShowsTheStartOfTheFirstLine) {
+    using namespace std::string_literals;
+    const std::wstring a300(300, L'a');
+    const struct {
+        std::wstring notes, cell;
+    } cases[] = {
+        {L"", L""},
+        {L"one line", L"one line"},
+        {L"two\nlines", L"two\u2026"},
+        {L"\nafter an empty first line", L"\u2026"},
+        {a300, a300},
+        {a300 + L"b", a300 + L"\u2026"},
+        {a300 + L"\nmore", a300 + L"\u2026"},
+        {std::wstring(2000000, L'x') + L"\n", std::wstring(300, L'x') + L"\u2026"},
+        {L"nul\0inside\nmore"s, L"nul\uFFFDinside\u2026"},
+    };
+    AssetRecordMap records;
+    AssetRows rows;
+    rows.StartAuthor("A");
+    long id = 0;
+    for (const auto& c : cases) {
+        const auto entry = records.try_emplace("A/" + std::to_string(++id)).first;
+        entry->second.notes = c.notes;
+        rows.Append(id, entry, "png");
+    }
+    for (size_t row = 0; row < rows.Count(); ++row) {
+        EXPECT_EQ(rows.CellText(row, kNotesColumn).ToStdWstring(), cases[row].cell) << row;
+    }
+}
+
+TEST(AssetRowsCellTest, TheTagsCellShowsWhatTheFieldShows) {
+    AssetRecordMap records;
+    SetTagsText(records["A/x"], std::wstring(L"wood\0en, prop", 13));
+    AssetRows rows;
+    rows.StartAuthor("A");
+    rows.Append(1, records.begin(), "png");
+    EXPECT_EQ(rows.CellText(0, kTagsColumn).ToStdWstring(), L"wood\uFFFDen, prop");
 }
 
 }  // namespace
