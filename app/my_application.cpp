@@ -8,6 +8,7 @@
 #include <wx/log.h>
 
 #include "app/command_line.h"
+#include "app/message_log.h"
 #include "frame/organizer_frame.h"
 #include "resources/resources.h"
 
@@ -16,6 +17,7 @@ bool MyApplication::s_showDebugLog = false;
 
 bool MyApplication::OnInit() {
     AddOwnPictureHandler();
+    delete wxLog::SetActiveTarget(new MessageLog);
     if (!s_showDebugLog) wxLog::SetLogLevel(wxLOG_Info);
     if (s_askForFolder && !ChooseFolder()) {
         m_quitAtOnce = true;

@@ -43,7 +43,7 @@ namespace {
 // character the field shows replaced stays in the record until the user
 // edits the field.
 void ShowInField(wxTextCtrl* field, const wxString& text) {
-    field->ChangeValue(IsShowable(text) ? text : ShowableText(text));
+    field->ChangeValue(ShowableText(text));
 }
 
 }  // namespace

@@ -28,3 +28,36 @@ wxString ShowableText(const wxString& text) {
         [](wchar_t character) { return !IsShowableCharacter(character); }, kReplacement);
     return wxString(shown);
 }
+
+namespace {
+
+bool OpensQuote(const wxString& text, size_t at) {
+    return text[at] == '\'' && (at == 0 || wxString(" (\"").find(text[at - 1]) != wxString::npos);
+}
+
+bool ClosesQuote(const wxString& text, size_t at) {
+    return text[at] == '\'' &&
+           (at + 1 == text.length() || wxString(" .,;:)\n").find(text[at + 1]) != wxString::npos);
+}
+
+}  // namespace
+
+wxString ShortenQuotedParts(const wxString& message, size_t length) {
+    wxString shortened;
+    size_t copied = 0;
+    for (size_t at = 0; at < message.length(); ++at) {
+        if (!OpensQuote(message, at)) continue;
+        size_t close = at + 1;
+        while (close < message.length() && !ClosesQuote(message, close)) ++close;
+        if (close == message.length()) break;
+        const size_t inside = close - at - 1;
+        if (inside > length) {
+            const size_t head = (length - 1) / 2, tail = length - 1 - head;
+            shortened += message.Mid(copied, at + 1 + head - copied);
+            shortened += wxUniChar(0x2026);  // "…"
+            copied = close - tail;
+        }
+        at = close;
+    }
+    return shortened + message.Mid(copied);
+}

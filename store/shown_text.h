@@ -14,3 +14,8 @@ bool IsShowable(const wxString& text);
 // `text` with each such character replaced by U+FFFD, so the field shows
 // everything else where it stands.
 wxString ShowableText(const wxString& text);
+
+// `message` with every quoted part ('...', as messages quote file names)
+// longer than `length` characters cut in the middle to about that length,
+// so a dialog stays on the screen; a quote inside a name does not end it.
+wxString ShortenQuotedParts(const wxString& message, size_t length = 120);

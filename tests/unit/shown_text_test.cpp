@@ -36,3 +36,12 @@ TEST(ShownTextTest, WhatTheFieldsCannotHoldShowsAsReplacementCharacters) {
 }
 
 }  // namespace
+
+TEST(ShownText, LongQuotedPartsAreCutInTheMiddle) {
+    const std::string longPath = "assets/" + std::string(300, 'd') + "/Bob's pack/end.png";
+    const wxString cut = ShortenQuotedParts("'" + longPath + "' is left out of 'x'.", 40);
+    EXPECT_EQ(cut, wxString::FromUTF8(
+                       "'assets/dddddddddddd\u2026d/Bob's pack/end.png' is left out of 'x'."));
+    const wxString shortOnes = "can't write 'a/b.png': it's 'c' (error 28)";
+    EXPECT_EQ(ShortenQuotedParts(shortOnes, 40), shortOnes);
+}
