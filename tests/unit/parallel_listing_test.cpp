@@ -46,7 +46,7 @@ std::vector<std::vector<std::string>> Parallel(const wxArrayString& authors, uns
     ParallelListing listings(authors, workers);
     for (size_t index = 0; index < authors.size(); ++index) {
         LogCapture log;
-        const AuthorListing& listing = listings.Take(index);
+        const AuthorListing& listing = *listings.Take(index);
         ReportListingProblems(listing.problems);
         outcomes.push_back(Outcome(listing.files, log));
     }
@@ -127,7 +127,7 @@ TEST(ParallelListing, ReportsAFolderThatCannotBeReadAsTheSingleThreadedListingDo
         const auto expected = SingleThreaded(authors);
         const bool reported = std::any_of(expected.begin(), expected.end(), [](const auto& o) {
             return std::any_of(o.begin(), o.end(), [](const std::string& line) {
-                return line.find("Cannot enumerate files in directory 'assets/A/locked'") !=
+                return line.find("The folder 'assets/A/locked' is left out of the catalogue") !=
                        std::string::npos;
             });
         });
