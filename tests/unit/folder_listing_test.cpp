@@ -266,6 +266,26 @@ TEST(FolderListing, AFolderWhoseReadingFailsIsListedAsFarAsReadWithAWarning) {
     EXPECT_TRUE(log.Texts(wxLOG_Error).empty());
 }
 
+// A stop asked for in the middle of one big folder ends the listing within
+// a few entries, not at the folder's end.
+TEST(FolderListing, AStopEndsTheListingWithinAFewEntries) {
+    TempWorkingFolder folder;
+    MakeFolders("assets/A/big");
+    for (int i = 0; i < 1000; ++i) WriteFile("assets/A/big/f" + std::to_string(i));
+    std::atomic<bool> stop{false};
+    const std::function<bool()> keepGoing = [&stop] {
+        stop = true;  // the user pressed Cancel
+        return true;
+    };
+    ListingControl control;
+    control.stop = &stop;
+    control.keepGoing = &keepGoing;
+    ListedFiles files;
+    ListingProblems problems;
+    EXPECT_FALSE(ListAuthorFiles("A", files, problems, control));
+    EXPECT_LT(files.size(), 200u);
+}
+
 TEST(FolderListing, AuthorsAreVisibleSubFoldersSorted) {
     TempWorkingFolder folder;
     wxArrayString authors;
