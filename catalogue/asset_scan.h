@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -35,6 +36,12 @@ class ScanObserver {
     virtual void FormatAdded(const wxString& /*ext*/) {}
     virtual void LastAssetHidden() {}
     virtual void Progress(int /*value*/, const wxString& /*key*/) {}
+    // Called on the scan's thread every few milliseconds while the scan waits
+    // for a listing or lists an author itself, so the window can keep its
+    // progress dialog alive. False once the user has asked the scan to stop.
+    virtual bool KeepGoing() { return !Cancelled(); }
+    // Whether the user has asked the scan to stop.
+    virtual bool Cancelled() const { return false; }
 };
 
 // The authors whose name with spaces a scan has warned about in this run:
@@ -44,6 +51,8 @@ extern std::set<wxString> authorsWarnedAbout;
 struct ScanCounts {
     int shown = 0;
     int total = 0;
+    // The user stopped the scan before every author folder was listed.
+    bool cancelled = false;
 };
 
 // The author folders of "assets", and their files being listed on worker
@@ -59,8 +68,10 @@ class StartedListing {
     // False when "assets" cannot be opened.
     bool Opened() const { return m_opened; }
     const wxArrayString& Authors() const { return m_authors; }
-    // Author `index`'s listing; see ParallelListing::Take.
-    AuthorListing& Take(size_t index);
+    // Author `index`'s listing, or null once stopped; see ParallelListing::Take.
+    AuthorListing* Take(size_t index, const std::function<bool()>& keepGoing);
+    // Ends the walk; see ParallelListing::Stop.
+    void Stop();
 
   private:
     wxArrayString m_authors;
@@ -71,5 +82,8 @@ class StartedListing {
 // Rebuilds the catalogue from "assets": resets idtopath (the ids of the last
 // scan, and with them the selection's id, mean nothing afterwards),
 // groups each author's sorted files into assets, records their extensions and
-// applies filterTokens. False when "assets" cannot be opened.
+// applies filterTokens. False when "assets" cannot be opened. Once the
+// observer is cancelled, the walk ends within a few entries, and the authors
+// whose listings are complete by then are still grouped, in order, up to the
+// first that is not (counts.cancelled then holds).
 bool ScanAssets(StartedListing& listing, ScanObserver& observer, ScanCounts& counts);

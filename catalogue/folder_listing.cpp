@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <wx/log.h>
@@ -23,22 +24,14 @@ namespace {
 // path, so a deep tree does not hold one open folder per level.
 constexpr size_t kHeldLevels = 32;
 
-struct FolderIdentity {
+// A folder listed within the author, the first way the listing reached it.
+struct ListedFolder {
     dev_t device;
-    ino_t inode;
-    bool operator==(const FolderIdentity& other) const {
-        return device == other.device && inode == other.inode;
-    }
+    // False for a folder with no link on its path, known by the inode its
+    // entry gave: its device is read only if a link may lead to it.
+    bool deviceKnown;
+    std::string path;  // as opened, for the warning and for reading its device
 };
-
-// The identity of the folder open as `fd`, or at `path` when it is not open;
-// false when it cannot be read.
-bool IdentityOf(int fd, const std::string& path, FolderIdentity& identity) {
-    struct stat info;
-    if ((fd >= 0 ? fstat(fd, &info) : stat(path.c_str(), &info)) != 0) return false;
-    identity = {info.st_dev, info.st_ino};
-    return true;
-}
 
 bool IsHidden(const char* name) {
     return name[0] == '.';
@@ -54,6 +47,12 @@ std::string FileNameBytes(wxString text) {
 // which is enough for the user to find the file.
 wxString DisplayName(const std::string& path) {
     return wxString(path.c_str(), wxConvISO8859_1);
+}
+
+// A path as the user knows it: decoded as file names are, else as DisplayName.
+wxString PathText(const std::string& path) {
+    const wxString text(path.c_str(), *wxConvFileName);
+    return text.empty() && !path.empty() ? DisplayName(path) : text;
 }
 
 // Turns a name read from the disk into text. False when the text would not
@@ -87,8 +86,8 @@ NameKind ReadName(const std::string& folder, const char* bytes, wxString& decode
         reason = "its name holds a line break";
     }
     if (reason == nullptr) return NameKind::decoded;
-    problems.push_back({0, wxString::Format("'%s' is left out of the catalogue because %s.",
-                                            DisplayName(folder + '/' + bytes), reason)});
+    problems.push_back(wxString::Format("'%s' is left out of the catalogue because %s.",
+                                        DisplayName(folder + '/' + bytes), reason));
     return NameKind::unlistable;
 }
 
@@ -124,10 +123,12 @@ class FolderEntries {
         int32_t decoded;  // in m_decoded; -1 for an ASCII name
         bool folder;
         bool maybeLink;  // a folder that a link may lead to
+        ino_t inode;     // as the folder's entry gives it
     };
 
-    void Add(const char* bytes, NameKind kind, wxString decoded, bool folder, bool maybeLink) {
-        Entry entry{Store(bytes, std::strlen(bytes)), 0, 0, -1, folder, maybeLink};
+    void Add(const char* bytes, NameKind kind, wxString decoded, bool folder, bool maybeLink,
+             ino_t inode) {
+        Entry entry{Store(bytes, std::strlen(bytes)), 0, 0, -1, folder, maybeLink, inode};
         if (kind == NameKind::decoded) {
             const std::string utf8 = decoded.utf8_string();
             entry.sortKey = Store(utf8.data(), utf8.size());
@@ -188,63 +189,74 @@ class FolderEntries {
 
 class FileLister {
   public:
-    FileLister(ListedFiles& files, ListingProblems& problems)
-        : m_files(files), m_problems(problems) {}
+    FileLister(ListedFiles& files, ListingProblems& problems, const ListingControl& control)
+        : m_files(files), m_problems(problems), m_control(control) {}
 
-    void ListAuthor(const wxString& author) {
-        m_path.push_back({-1, FileNameBytes(kAssetsFolder), false, {}});
+    // False when the control ended the listing early.
+    bool ListAuthor(const wxString& author) {
+        // "assets" counts as listed: a link back to it would list every author again.
+        const std::string root = FileNameBytes(kAssetsFolder);
+        struct stat info;
+        if (stat(root.c_str(), &info) == 0) {
+            m_listed.emplace(info.st_ino, ListedFolder{info.st_dev, true, root});
+        }
         const wxString text = kAssetsFolder + '/' + author;
         const std::string path = FileNameBytes(text);
-        struct stat info;
         // An author folder may itself be a link, back to "assets" even.
         const bool link = lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
-        ListFolder(AT_FDCWD, path.c_str(), path, text, link);
-        m_path.clear();
+        ListFolder(AT_FDCWD, path.c_str(), path, text, link, 0);
+        return !m_stopped;
     }
 
   private:
-    struct Level {
-        int fd;  // -1 when the folder is not held open
-        std::string path;
-        bool known;  // whether `identity` has been read
-        FolderIdentity identity;
-    };
+    // Entries and folders between two calls of the control's keepGoing.
+    static constexpr unsigned kStepsPerCall = 64;
+
+    // Whether the listing is to end now; cheap enough for every entry.
+    bool Stopped() {
+        if (m_stopped) return true;
+        if (m_control.stop != nullptr && m_control.stop->load(std::memory_order_relaxed)) {
+            m_stopped = true;
+        } else if (m_control.keepGoing != nullptr && ++m_steps == kStepsPerCall) {
+            m_steps = 0;
+            m_stopped = !(*m_control.keepGoing)();
+        }
+        return m_stopped;
+    }
 
     // Lists the folder that `name` opens relative to `at`, whose whole path
-    // is `path` and whose listed text is `text`, and everything below it.
+    // is `path`, whose listed text is `text` and whose entry gave `inode` (0
+    // for none), and everything below it.
     void ListFolder(int at, const char* name, const std::string& path, const wxString& text,
-                    bool maybeLink) {
+                    bool maybeLink, ino_t inode) {
+        if (Stopped()) return;
         const int fd = openat(at, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0) {
-            m_problems.push_back({errno, text});
+            const int error = errno;
+            m_problems.push_back(wxString::Format(
+                "The folder '%s' is left out of the catalogue: it cannot be read (%s).", text,
+                wxSysErrorMsgStr(error)));
             return;
         }
-        // Only a link can lead back to a folder on the current path, so
-        // folders are told apart only below one.
         if (maybeLink) ++m_linksOnPath;
-        Level level{fd, path, false, {}};
-        if (m_linksOnPath > 0) {
-            level.known = IdentityOf(fd, path, level.identity);
-            if (level.known && IsOnPath(level.identity)) {
-                close(fd);
-                if (maybeLink) --m_linksOnPath;
-                return;
-            }
+        if (const ListedFolder* first = FirstWayTo(fd, path, inode)) {
+            m_problems.push_back(ListedAlready(text, path, *first));
+            close(fd);
+            if (maybeLink) --m_linksOnPath;
+            return;
         }
         FolderEntries entries;
-        ReadEntries(fd, path, entries);
+        ReadEntries(fd, path, text, entries);
         entries.Sort();
-        const bool hold = m_path.size() <= kHeldLevels;
-        if (!hold) {
-            close(fd);
-            level.fd = -1;
-        }
-        m_path.push_back(level);
+        const bool hold = m_depth <= kHeldLevels;
+        if (!hold) close(fd);
+        ++m_depth;
 
         // Each entry's path is put together in one buffer and copied once.
         wxString entryText = text + '/';
         const size_t folderLength = entryText.length();
         for (const FolderEntries::Entry& entry : entries.Entries()) {
+            if (Stopped()) break;
             entryText.Truncate(folderLength);
             const char* raw = entries.Raw(entry);
             AppendName(raw, entries.Kind(entry), entries.Decoded(entry), entryText);
@@ -254,19 +266,30 @@ class FileLister {
             }
             const std::string subPath = path + '/' + raw;
             ListFolder(hold ? fd : AT_FDCWD, hold ? raw : subPath.c_str(), subPath, entryText,
-                       entry.maybeLink);
+                       entry.maybeLink, entry.inode);
         }
-        m_path.pop_back();
+        --m_depth;
         if (hold) close(fd);
         if (maybeLink) --m_linksOnPath;
     }
 
-    void ReadEntries(int fd, const std::string& path, FolderEntries& entries) {
+    void ReadEntries(int fd, const std::string& path, const wxString& text,
+                     FolderEntries& entries) {
         alignas(dirent64) char buffer[32768];
         for (;;) {
             const ssize_t got = getdents64(fd, buffer, sizeof buffer);
-            if (got <= 0) return;
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) {
+                // What was read is listed; the warning says the rest is not.
+                const int error = errno;
+                m_problems.push_back(wxString::Format(
+                    "The folder '%s' is in the catalogue only in part: reading it failed (%s).",
+                    text, wxSysErrorMsgStr(error)));
+                return;
+            }
+            if (got == 0) return;
             for (ssize_t at = 0; at < got;) {
+                if (Stopped()) return;
                 const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
                 at += entry->d_reclen;
                 if (IsHidden(entry->d_name)) continue;
@@ -275,25 +298,77 @@ class FileLister {
                 if (kind == NameKind::unlistable) continue;
                 const bool folder = IsFolder(fd, entry->d_name, entry->d_type);
                 entries.Add(entry->d_name, kind, std::move(decoded), folder,
-                            folder && entry->d_type != DT_DIR);
+                            folder && entry->d_type != DT_DIR, entry->d_ino);
             }
         }
     }
 
-    bool IsOnPath(const FolderIdentity& identity) {
-        for (Level& ancestor : m_path) {
-            if (!ancestor.known) {
-                ancestor.known = IdentityOf(ancestor.fd, ancestor.path, ancestor.identity);
-            }
-            if (ancestor.known && ancestor.identity == identity) return true;
+    // The first way the listing reached the folder open as `fd` (whose entry
+    // gave `inode`), if it has reached it before; otherwise notes this way as
+    // the first. Only a link can lead to a folder listed already, so a folder
+    // with no link on its path is known by its entry's inode, and its own
+    // device is read only when a folder listed through a link has that inode
+    // too; the others are read from the open folder.
+    const ListedFolder* FirstWayTo(int fd, const std::string& path, ino_t inode) {
+        struct stat info;
+        if (m_linksOnPath > 0 || inode == 0) {
+            if (fstat(fd, &info) != 0) return nullptr;  // cannot be told apart: listed
+            if (const ListedFolder* first = Find(info.st_dev, info.st_ino)) return first;
+            m_listed.emplace(info.st_ino, ListedFolder{info.st_dev, true, path});
+            return nullptr;
         }
-        return false;
+        const auto [begin, end] = m_listed.equal_range(inode);
+        bool read = false;
+        for (auto it = begin; it != end; ++it) {
+            if (!it->second.deviceKnown) continue;  // another folder with no link on its path
+            if (!read && fstat(fd, &info) != 0) break;
+            read = true;
+            if (info.st_ino == inode && info.st_dev == it->second.device) return &it->second;
+        }
+        m_listed.emplace(inode, ListedFolder{0, false, path});
+        return nullptr;
+    }
+
+    // The folder listed already with this identity, if any.
+    ListedFolder* Find(dev_t device, ino_t inode) {
+        const auto [begin, end] = m_listed.equal_range(inode);
+        for (auto it = begin; it != end; ++it) {
+            ListedFolder& folder = it->second;
+            if (!folder.deviceKnown) {
+                // Its path holds no link: it still opens that folder.
+                struct stat info;
+                if (stat(folder.path.c_str(), &info) != 0 || info.st_ino != inode) continue;
+                folder.device = info.st_dev;
+                folder.deviceKnown = true;
+            }
+            if (folder.device == device) return &folder;
+        }
+        return nullptr;
+    }
+
+    // The warning for the folder listed as `text` (opened as `path`), which
+    // the listing reached before as `first`.
+    static wxString ListedAlready(const wxString& text, const std::string& path,
+                                  const ListedFolder& first) {
+        struct stat info;
+        if (lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+            return wxString::Format(
+                "'%s' is not listed: it leads to '%s', which is listed already.", text,
+                PathText(first.path));
+        }
+        return wxString::Format("'%s' is not listed: it is the folder listed already as '%s'.",
+                                text, PathText(first.path));
     }
 
     ListedFiles& m_files;
     ListingProblems& m_problems;
-    std::vector<Level> m_path;  // "assets" and the folders being listed
+    const ListingControl& m_control;
+    // Every folder listed in the author, and "assets", by inode.
+    std::unordered_multimap<ino_t, ListedFolder> m_listed;
+    size_t m_depth = 1;  // "assets" and the folders being listed
     int m_linksOnPath = 0;
+    unsigned m_steps = 0;
+    bool m_stopped = false;
 };
 
 }  // namespace
@@ -315,21 +390,20 @@ bool ListAuthors(wxArrayString& authors) {
         authors.push_back(name);
     }
     closedir(folder);
-    ReportListingProblems(problems);
+    ReportListingProblems(problems, &listingWarningsGiven);
     authors.Sort();
     return true;
 }
 
-void ListAuthorFiles(const wxString& author, ListedFiles& files, ListingProblems& problems) {
-    FileLister(files, problems).ListAuthor(author);
+bool ListAuthorFiles(const wxString& author, ListedFiles& files, ListingProblems& problems,
+                     const ListingControl& control) {
+    return FileLister(files, problems, control).ListAuthor(author);
 }
 
-void ReportListingProblems(const ListingProblems& problems) {
-    for (const ListingProblem& problem : problems) {
-        if (problem.error != 0) {
-            wxLogSysError(problem.error, "Cannot enumerate files in directory '%s'", problem.text);
-        } else {
-            wxLogWarning("%s", problem.text);
-        }
+std::set<wxString> listingWarningsGiven;
+
+void ReportListingProblems(const ListingProblems& problems, std::set<wxString>* given) {
+    for (const wxString& problem : problems) {
+        if (given == nullptr || given->insert(problem).second) wxLogWarning("%s", problem);
     }
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -29,15 +31,22 @@ class ParallelListing {
   public:
     // With no workers, Take lists each author on the calling thread.
     ParallelListing(const wxArrayString& authors, unsigned workers);
-    // Stops the workers once they finish the author they are at.
+    // Stops the workers, also in the middle of an author, and waits for them.
     ~ParallelListing();
     ParallelListing(const ParallelListing&) = delete;
     ParallelListing& operator=(const ParallelListing&) = delete;
 
-    // The listing of author `index`, the caller's to change. Indexes go up
-    // by one from 0; taking one gives the previous one back, so the reference
-    // is valid until the next call.
-    AuthorListing& Take(size_t index);
+    // The listing of author `index`, the caller's to change; null once the
+    // listing has been stopped before that author's was complete. Indexes go
+    // up by one from 0; taking one gives the previous one back, so the
+    // listing is valid until the next call. While it waits for a worker or
+    // lists an author itself, it calls `keepGoing` (when given) on this thread
+    // every few milliseconds; false stops the listing.
+    AuthorListing* Take(size_t index, const std::function<bool()>& keepGoing = {});
+
+    // Ends the listing: every thread stops within a few entries of the folder
+    // it is reading, and Take gives only the listings complete by then.
+    void Stop();
 
   private:
     struct Slot {
@@ -47,8 +56,10 @@ class ParallelListing {
     static constexpr size_t kNone = static_cast<size_t>(-1);
 
     void Work();
-    // Lists author `index` into its slot; the caller has claimed it.
-    void List(size_t index);
+    // Lists author `index` into its slot; the caller has claimed it. False
+    // when the listing was stopped before it was complete.
+    bool List(size_t index, const std::function<bool()>& keepGoing);
+    void StopLocked();
 
     // Copies: a worker never reads a string the GUI thread also uses.
     const std::vector<wxString> m_authors;
@@ -57,7 +68,8 @@ class ParallelListing {
     std::vector<Slot> m_slots;  // author i goes to slot i % size: the look-ahead
     size_t m_nextToList = 0;    // authors below this one are claimed
     size_t m_taken = 0;         // authors below this one are given back
-    bool m_stopping = false;
+    // Set under the mutex; the listings read it without, between entries.
+    std::atomic<bool> m_stopped{false};
     std::vector<std::thread> m_workers;
 };
 

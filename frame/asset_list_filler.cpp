@@ -51,7 +51,17 @@ bool AssetListFiller::UpdateDue() const {
     return m_now() - m_lastUpdate >= kMinimumUpdateInterval;
 }
 
-void AssetListFiller::UpdateProgress(int value, const wxString& message) {
+bool AssetListFiller::KeepGoing() {
+    if (!m_cancelled && UpdateDue()) {
+        ShowWaitingTitle();
+        // The dialog's updates are where it sees its Cancel button pressed.
+        if (!m_progress.Pulse()) m_cancelled = true;
+        m_lastUpdate = m_now();
+    }
+    return !m_cancelled;
+}
+
+void AssetListFiller::ShowWaitingTitle() {
     if (!m_titleToShow.empty()) {
         m_progress.SetTitle(m_titleToShow);
         m_titleToShow.clear();
@@ -60,6 +70,10 @@ void AssetListFiller::UpdateProgress(int value, const wxString& message) {
         m_progress.SetRange(m_rangeToShow);
         m_rangeToShow = 0;
     }
-    m_progress.Update(value, message);
+}
+
+void AssetListFiller::UpdateProgress(int value, const wxString& message) {
+    ShowWaitingTitle();
+    if (!m_progress.Update(value, message)) m_cancelled = true;
     m_lastUpdate = m_now();
 }

@@ -25,10 +25,17 @@ class AssetListFiller : public ScanObserver {
     void FormatAdded(const wxString& ext) override;
     void LastAssetHidden() override;
     void Progress(int value, const wxString& key) override;
+    // While the scan waits for a listing or lists an author: the gauge
+    // pulses, the Cancel button answers.
+    bool KeepGoing() override;
+    // The dialog's Cancel button (or its close box) was pressed.
+    bool Cancelled() const override { return m_cancelled; }
 
   private:
     bool UpdateDue() const;
     void UpdateProgress(int value, const wxString& message);
+    // Shows the title and range that wait for an update.
+    void ShowWaitingTitle();
 
     AssetRows& m_rows;
     wxProgressDialog& m_progress;
@@ -43,4 +50,5 @@ class AssetListFiller : public ScanObserver {
     // update shows them; empty and 0 once shown.
     wxString m_titleToShow;
     int m_rangeToShow = 0;
+    bool m_cancelled = false;
 };

@@ -46,7 +46,7 @@ void OrganizerFrame::ScanWithProgress() {
     // Building the dialog takes a while; the listing goes on meanwhile.
     StartedListing listing;
     wxProgressDialog progress("Loading assets", "...", 100, this,
-                              wxPD_ELAPSED_TIME | wxPD_ESTIMATED_TIME);
+                              wxPD_ELAPSED_TIME | wxPD_ESTIMATED_TIME | wxPD_CAN_ABORT);
     m_assetList->DeleteAllItems();
     m_rows.Clear();
     ScanCounts counts;
@@ -55,7 +55,10 @@ void OrganizerFrame::ScanWithProgress() {
     m_assetList->SetItemCount(static_cast<long>(m_rows.Count()));
     m_assetList->Refresh();
     if (scanned) {
-        m_assetCountText->SetLabel(wxString::Format("(%d/%d)", counts.shown, counts.total));
+        wxString label = wxString::Format("(%d/%d)", counts.shown, counts.total);
+        // The list holds what was found before the Cancel button was pressed.
+        if (counts.cancelled) label += " scan cancelled";
+        m_assetCountText->SetLabel(label);
         m_listPanel->Layout();
         ProfilerReport();
     }

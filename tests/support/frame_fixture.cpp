@@ -10,6 +10,7 @@
 #include "catalogue/asset_scan.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/filter.h"
+#include "catalogue/folder_listing.h"
 #include "store/annotation_store.h"
 #include "store/asset_record.h"
 #include "store/settings.h"
@@ -18,6 +19,7 @@ void ResetProgramState() {
     assetRecords = AnnotationStore();
     idtopath.clear();
     authorsWarnedAbout.clear();
+    listingWarningsGiven.clear();
     filterTokens.clear();
     ClearSelection();
     previewPriorities.clear();

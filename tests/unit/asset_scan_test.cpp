@@ -1,3 +1,4 @@
+#include <unistd.h>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -5,6 +6,7 @@
 
 #include "catalogue/catalogue.h"
 #include "catalogue/filter.h"
+#include "catalogue/folder_listing.h"
 #include "harness/temp_folder.h"
 #include "store/annotation_store.h"
 #include "store/asset_record.h"
@@ -19,6 +21,7 @@ class AssetScanTest : public testing::Test {
         assetRecords = AnnotationStore();
         filterTokens.clear();
         authorsWarnedAbout.clear();
+        listingWarningsGiven.clear();
     }
     ~AssetScanTest() override { filterTokens.clear(); }
     TempWorkingFolder m_folder;
@@ -177,6 +180,30 @@ TEST_F(AssetScanTest, WarnsOncePerAuthorWithSpaces) {
                   "Author 'New Author' will not be found when filtering because it contains "
                   "spaces."}));
     EXPECT_EQ(result.counts.total, 3);
+}
+
+// Every filter edit is a scan: a warning about one file or folder, or about
+// a name among the authors, comes once in a run, and again for a new one.
+TEST_F(AssetScanTest, WarnsOncePerRunAboutOneFileOrFolder) {
+    WriteFile("assets/A/b/x.png");
+    WriteFile("assets/A/two\nlines.png");
+    WriteFile("assets/line\nbreak/y.png");
+    ASSERT_EQ(symlink("b", "assets/A/l2"), 0);
+    RunScan();
+    RunScan();
+    WriteFile("assets/A/new\nline.png");
+    const ScanResult result = RunScan();
+    EXPECT_EQ(m_log.Texts(wxLOG_Warning),
+              (std::vector<std::string>{
+                  "'assets/line\nbreak' is left out of the catalogue because its name holds a "
+                  "line break.",
+                  "'assets/A/two\nlines.png' is left out of the catalogue because its name holds "
+                  "a line break.",
+                  "'assets/A/l2' is not listed: it leads to 'assets/A/b', which is listed "
+                  "already.",
+                  "'assets/A/new\nline.png' is left out of the catalogue because its name holds "
+                  "a line break."}));
+    EXPECT_EQ(result.counts.total, 1);
 }
 
 TEST_F(AssetScanTest, FiltersWhileFillingIncludingTheLastAsset) {

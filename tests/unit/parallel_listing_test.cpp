@@ -1,8 +1,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -46,7 +49,7 @@ std::vector<std::vector<std::string>> Parallel(const wxArrayString& authors, uns
     ParallelListing listings(authors, workers);
     for (size_t index = 0; index < authors.size(); ++index) {
         LogCapture log;
-        const AuthorListing& listing = listings.Take(index);
+        const AuthorListing& listing = *listings.Take(index);
         ReportListingProblems(listing.problems);
         outcomes.push_back(Outcome(listing.files, log));
     }
@@ -127,12 +130,42 @@ TEST(ParallelListing, ReportsAFolderThatCannotBeReadAsTheSingleThreadedListingDo
         const auto expected = SingleThreaded(authors);
         const bool reported = std::any_of(expected.begin(), expected.end(), [](const auto& o) {
             return std::any_of(o.begin(), o.end(), [](const std::string& line) {
-                return line.find("Cannot enumerate files in directory 'assets/A/locked'") !=
+                return line.find("The folder 'assets/A/locked' is left out of the catalogue") !=
                        std::string::npos;
             });
         });
         return reported && Parallel(authors, 0) == expected && Parallel(authors, 3) == expected;
     })) << "a listing differs, or the locked folder was not reported";
+}
+
+// Authors that link to "/" would keep a thread walking the whole file system.
+// Once keepGoing says no, Take gives nothing that is not complete, and every
+// thread stops: the one that takes, in its own walk, and the worker, in the
+// other, which the listing's end waits for.
+TEST(ParallelListing, StoppingEndsEveryThreadInTheMiddleOfAnAuthor) {
+    TempWorkingFolder folder;
+    for (const char* author : {"A", "B"}) {
+        MakeFolders("assets/" + std::string(author));
+        ASSERT_EQ(symlink("/", ("assets/" + std::string(author) + "/root").c_str()), 0);
+    }
+    WriteFile("assets/C/c.png");
+    wxArrayString authors;
+    ASSERT_TRUE(ListAuthors(authors));
+    for (unsigned workers : {0u, 1u}) {
+        SCOPED_TRACE(std::to_string(workers) + " workers");
+        auto listings = std::make_unique<ParallelListing>(authors, workers);
+        int calls = 0;
+        const auto keepGoing = [&calls] {
+            // Time for the worker to get deep into its walk.
+            if (++calls == 1) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            return calls < 5;
+        };
+        EXPECT_EQ(listings->Take(0, keepGoing), nullptr);
+        EXPECT_EQ(calls, 5);
+        EXPECT_EQ(listings->Take(1), nullptr);
+        EXPECT_EQ(listings->Take(2), nullptr);
+        listings.reset();  // waits for the worker
+    }
 }
 
 }  // namespace
