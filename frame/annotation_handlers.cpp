@@ -20,9 +20,25 @@ void OrganizerFrame::OnTagsChanged(wxCommandEvent&) {
     UpdateSelectedRow();
 }
 
+void OrganizerFrame::OnNotesEdited(size_t at, size_t removed, const wxString& inserted) {
+    if (selectedAssetPath.empty()) return;
+    // The field's text is what an edit keeps, U+FFFD where the record held
+    // what the field cannot.
+    if (m_notesShownReplaced) {
+        assetRecords.SetNotes(selectedAssetPath,
+                              ShowableText(assetRecords[selectedAssetPath].notes));
+        m_notesShownReplaced = false;
+    }
+    assetRecords.EditNotes(selectedAssetPath, at, removed, inserted);
+}
+
 void OrganizerFrame::OnNotesChanged(wxCommandEvent&) {
     if (selectedAssetPath.empty()) return;
-    assetRecords.SetNotes(selectedAssetPath, m_notesText->GetValue());
+    // The edits came one by one; should the record ever disagree with the
+    // field, the field's whole text counts.
+    if (assetRecords[selectedAssetPath].notes.length() != m_notesWatch->Length()) {
+        assetRecords.SetNotes(selectedAssetPath, m_notesText->GetValue());
+    }
     JournalSelectedRecord();
     UpdateSelectedRow();
 }
@@ -49,7 +65,11 @@ void ShowInField(wxTextCtrl* field, const wxString& text) {
 }  // namespace
 
 void OrganizerFrame::ShowRecordInControls(const AssetRecord& record) {
-    ShowInField(m_notesText, record.notes);
+    {
+        const TextEditWatch::Silence showing(*m_notesWatch);
+        ShowInField(m_notesText, record.notes);
+        m_notesShownReplaced = !IsShowable(record.notes);
+    }
     if (record.rating >= 0 && record.rating <= 5) m_ratingRadio->SetSelection(record.rating);
     ShowInField(m_tagsText, record.tagsText);
     UpdateSelectedRow();

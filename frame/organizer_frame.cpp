@@ -49,6 +49,10 @@ OrganizerFrame::OrganizerFrame()
     SetIcons(LoadIconResource("IDI_APPICON"));
     SetTitle(GetTitle() + " (Beta 0.6)");
 
+    m_notesWatch = std::make_unique<TextEditWatch>(
+        m_notesText, [this](size_t at, size_t removed, const wxString& inserted) {
+            OnNotesEdited(at, removed, inserted);
+        });
     EnableAnnotationControls(false);  // until a row is chosen
     wxCommandEvent blank;
     OnLoad(blank);

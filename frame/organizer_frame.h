@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include <wx/timer.h>
 
 #include "catalogue/asset_rows.h"
+#include "frame/text_edit_watch.h"
 #include "gui/image_view.h"
 #include "gui/organizer_frame_gui.h"
 #include "gui/priorities_dlg_gui.h"
@@ -55,6 +57,8 @@ class OrganizerFrame : public OrganizerFrameGui {
     void OnRatingChanged(wxCommandEvent& event) override;
     void OnTagsChanged(wxCommandEvent& event) override;
     void OnNotesChanged(wxCommandEvent& event) override;
+    // One edit of the notes field, as it happens (see TextEditWatch).
+    void OnNotesEdited(size_t at, size_t removed, const wxString& inserted);
     void OnAssetDeselected(wxListEvent& event) override;
     void UpdateSelectedRow();
     void ShowRecordInControls(const AssetRecord& record);
@@ -128,6 +132,10 @@ class OrganizerFrame : public OrganizerFrameGui {
     PreviewDecoder m_decoder{[this] { CallAfter(&OrganizerFrame::ShowDecodedPreview); }};
     // An existing "config.cfg" that could not be read is never overwritten.
     bool m_configUnreadable = false;
+    // Applies each edit of the notes field to the record where it happens.
+    std::unique_ptr<TextEditWatch> m_notesWatch;
+    // The notes field shows U+FFFD for characters of the record it cannot hold.
+    bool m_notesShownReplaced = false;
     // A late "loaded" notification for a sound the user has moved away from stays silent.
     bool m_previewIsSound = false;
 

@@ -1,5 +1,7 @@
 #include "store/annotation_store.h"
 
+#include <algorithm>
+
 AnnotationStore assetRecords;
 
 ExtensionMap& AnnotationStore::ExtensionsOf(const_iterator entry) {
@@ -23,6 +25,13 @@ void AnnotationStore::SetTagsText(const wxString& key, const wxString& text) {
 
 void AnnotationStore::SetNotes(const wxString& key, const wxString& notes) {
     Editable(key).notes = notes;
+}
+
+void AnnotationStore::EditNotes(const wxString& key, size_t at, size_t removed,
+                                const wxString& inserted) {
+    wxString& notes = Editable(key).notes;
+    at = std::min(at, notes.length());
+    notes.replace(at, std::min(removed, notes.length() - at), inserted);
 }
 
 void AnnotationStore::SetAnnotation(const wxString& key, const AssetRecord& from) {

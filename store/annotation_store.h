@@ -40,6 +40,9 @@ class AnnotationStore {
     void SetRating(const wxString& key, int rating);
     void SetTagsText(const wxString& key, const wxString& text);
     void SetNotes(const wxString& key, const wxString& notes);
+    // Replaces `removed` characters of the notes at `at` with `inserted`
+    // (clamped to the notes): an edit costs what it changes.
+    void EditNotes(const wxString& key, size_t at, size_t removed, const wxString& inserted);
     // Rating, tags and notes of `from` at once, as the user's edit.
     void SetAnnotation(const wxString& key, const AssetRecord& from);
 

@@ -45,11 +45,13 @@ EditJournal::~EditJournal() {
 
 void EditJournal::Record(const wxString& key, const AssetRecord& record) {
     m_held.insert(key);
-    TextWriter writer;
-    AppendProjectFileRecord(writer, key, record);
+    // Copied here, formatted by the writer: a keystroke in a long note costs
+    // the window one copy of it.
+    AssetRecord annotation;
+    CopyAnnotation(record, annotation);
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_pending[key.utf8_string()] = std::move(writer.Bytes());
+        m_pending[key] = std::move(annotation);
         ++m_recorded;
         if (!m_writer.joinable()) m_writer = std::thread(&EditJournal::Run, this);
     }
@@ -97,7 +99,7 @@ void EditJournal::Run() {
         const bool clear = m_clearPending;
         m_clearPending = false;
         m_flushNow = false;
-        std::map<std::string, std::string> batch;
+        std::map<wxString, AssetRecord> batch;
         batch.swap(m_pending);
         const FileStamp base = m_base;
         const unsigned long baseVersion = m_baseVersion;
@@ -113,9 +115,9 @@ void EditJournal::Run() {
             } else if (baseVersion != m_writtenBaseVersion) {
                 frames = JournalBaseFrame(base);
             }
-            std::string records;
-            for (const auto& [key, record] : batch) records += record;
-            frames += JournalRecordFrame(records);
+            TextWriter records;
+            for (const auto& [key, record] : batch) AppendProjectFileRecord(records, key, record);
+            frames += JournalRecordFrame(records.Bytes());
             written = Write(frames);
             if (written) m_writtenBaseVersion = baseVersion;
         }

@@ -84,7 +84,7 @@ class EditJournal {
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_done;
-    std::map<std::string, std::string> m_pending;  // key -> the record's bytes
+    std::map<wxString, AssetRecord> m_pending;  // key -> the record's annotation
     FileStamp m_base;
     unsigned long m_baseVersion = 0;         // calls of SetBase so far
     unsigned long m_writtenBaseVersion = 0;  // the writer's: the base the file names

@@ -1,5 +1,6 @@
 #include <unistd.h>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include <wx/uiaction.h>
@@ -266,6 +267,56 @@ TEST_F(AnnotationTest, TheNotesCellShowsTheStartOfTheFirstLine) {
     OpenFrame();
     EXPECT_EQ(RowTexts(0)[kNotesColumn], std::string(300, 'a') + "…");
     EXPECT_EQ(RowTexts(1)[kNotesColumn], "short…");
+}
+
+}  // namespace
+
+namespace {
+
+// The notes reach the record edit by edit, where the user made them: every
+// kind of edit, anywhere in the note, leaves the record equal to the field.
+TEST_F(AnnotationTest, EveryKindOfEditInTheNotesReachesTheRecord) {
+    SetUpCollection();
+    ClickRow(0);  // "Nice\nUse it"
+    wxTextCtrl* notes = Probe().Notes();
+    const struct Edit {
+        const char* what;
+        std::function<void()> make;
+        const char* result;
+    } edits[] = {
+        {"insert in the middle", [notes] { notes->Replace(4, 4, ", really"); },
+         "Nice, really\nUse it"},
+        {"replace a stretch", [notes] { notes->Replace(0, 4, "Good"); }, "Good, really\nUse it"},
+        {"remove across the line break", [notes] { notes->Remove(6, 13); }, "Good, Use it"},
+        {"characters beyond the first plane",
+         [notes] { notes->Replace(0, 0, wxString::FromUTF8("\xF0\x9F\x8E\xB2 ")); },
+         "\xF0\x9F\x8E\xB2 Good, Use it"},
+        {"type over a selection",
+         [notes] {
+             notes->SetFocus();
+             notes->SetSelection(2, 6);
+             wxUIActionSimulator().Text("ok");
+         },
+         "\xF0\x9F\x8E\xB2 ok, Use it"},
+        {"delete with the keyboard",
+         [notes] {
+             notes->SetFocus();
+             notes->SetInsertionPointEnd();
+             wxUIActionSimulator simulator;
+             simulator.Char(WXK_BACK);
+             simulator.Char(WXK_BACK);
+         },
+         "\xF0\x9F\x8E\xB2 ok, Use "},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.what);
+        edit.make();
+        PumpFor(100);
+        EXPECT_EQ(notes->GetValue(), wxString::FromUTF8(edit.result));
+        EXPECT_EQ(assetRecords["A/barrel"].notes, wxString::FromUTF8(edit.result));
+    }
+    CloseFrame();
+    EXPECT_NE(ReadFile("project.bmkcat").find("\n\xF0\x9F\x8E\xB2 ok, Use \n"), std::string::npos);
 }
 
 }  // namespace
