@@ -102,7 +102,8 @@ class SavingDialogWatch : public wxEventFilter {
     SavingDialogWatch() { wxEvtHandler::AddFilter(this); }
     ~SavingDialogWatch() override { wxEvtHandler::RemoveFilter(this); }
     int FilterEvent(wxEvent& event) override {
-        auto* dialog = wxDynamicCast(event.GetEventObject(), wxGenericProgressDialog);
+        // dynamic_cast: the toolkit's own cast downcasts before it checks.
+        auto* dialog = dynamic_cast<wxGenericProgressDialog*>(event.GetEventObject());
         if (m_message.empty() && dialog != nullptr && dialog->GetTitle() == "Saving") {
             m_message = dialog->GetMessage();
         }
