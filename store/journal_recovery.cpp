@@ -41,16 +41,19 @@ size_t RestoreLeftBehindEdits(AnnotationStore& store, EditJournal& journal,
     wxString conflictName;
     if (!conflicts.empty()) {
         conflictName = FreeSideFileName(projectFileName, ".conflict-");
-        if (!SaveProjectFile(conflictName, conflicts))
-            return 0;  // the journals stay for the next start
+        if (!SaveProjectFile(conflictName, conflicts)) {
+            wxLogWarning(
+                "Brindlemark ended last time without saving, and its journal differs from '%s' "
+                "on disk now; the journal was left as it is, to be restored once the file's "
+                "versions can be kept beside it.",
+                projectFileName);
+            return 0;
+        }
     }
     for (const auto& [key, record] : restored) {
         store.SetAnnotation(key, record);
         journal.Record(key, record);
     }
-    // Only once this run's journal holds them may the old ones go.
-    if (!journal.Flush()) return restored.size();
-    EditJournal::RemoveLeftBehind(journals, projectFileName);
     if (!restored.empty()) {
         wxLogMessage(
             "Brindlemark ended last time without saving; the annotations of %zu assets edited "
@@ -59,10 +62,13 @@ size_t RestoreLeftBehindEdits(AnnotationStore& store, EditJournal& journal,
     }
     if (!conflicts.empty()) {
         wxLogWarning(
-            "'%s' was saved again after the run that left those edits began, and %zu of its "
-            "records differ from them. The restored versions count; the saved versions are in "
-            "'%s'.",
+            "The journal of that run was not based on the '%s' on disk now, and %zu of its "
+            "records differ from the file's. The journal's versions were restored; the file's "
+            "versions are in '%s'.",
             projectFileName, conflicts.size(), conflictName);
     }
+    // Only once this run's journal holds them may the old ones go; until
+    // then the next start finds them again.
+    if (journal.Flush()) EditJournal::RemoveLeftBehind(journals, projectFileName);
     return restored.size();
 }
