@@ -9,8 +9,7 @@
 LockWaitDialog::LockWaitDialog(wxWindow* parent, const wxString& fileName)
     : m_parent(parent), m_fileName(fileName) {}
 
-bool LockWaitDialog::Wait(int waitedMs) {
-    if (waitedMs >= kLockPatienceMs) return false;
+bool LockWaitDialog::Wait() {
     if (!m_dialog) {
         m_guard = std::make_unique<NestedLoopGuard>();
         m_dialog = std::make_unique<wxProgressDialog>(

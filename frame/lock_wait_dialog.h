@@ -14,9 +14,8 @@ class LockWaitDialog {
   public:
     LockWaitDialog(wxWindow* parent, const wxString& fileName);
 
-    // A LockWaiter: one step of the wait; false once the user cancelled or
-    // the patience is used up.
-    bool Wait(int waitedMs);
+    // A LockWaiter: one step of the wait; false once the user cancelled.
+    bool Wait();
 
   private:
     wxWindow* m_parent;

@@ -15,8 +15,8 @@ void OrganizerFrame::OnForceSave(wxCommandEvent&) {
 
 bool OrganizerFrame::SaveProject() {
     LockWaitDialog lockWait(this, kProjectFileName);
-    const ProjectFileSync::SaveOutcome outcome = m_projectFile.Save(
-        assetRecords, [&lockWait](int waitedMs) { return lockWait.Wait(waitedMs); });
+    const ProjectFileSync::SaveOutcome outcome =
+        m_projectFile.Save(assetRecords, [&lockWait] { return lockWait.Wait(); });
     ShowChangedRecords(outcome.takenFromFile);
     // The project file holds every edit now; a recovery file is no place the
     // next start reads, so the journal keeps them until a real save.

@@ -26,8 +26,7 @@ void WarnOncePerRun(const wxString& fileName, const wxString& lockName, const wx
         fileName, lockName, reason);
 }
 
-bool SleepAStep(int waitedMs) {
-    if (waitedMs >= kLockPatienceMs) return false;
+bool SleepAStep() {
     const timespec step = {0, kLockStepMs * 1000L * 1000L};
     nanosleep(&step, nullptr);
     return true;
@@ -66,10 +65,9 @@ SideFileLock::SideFileLock(const wxString& fileName, const LockWaiter& wait) {
             WarnOncePerRun(fileName, lockName, wxSysErrorMsgStr(error));
             return;
         }
-        const int waitedMs = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                  std::chrono::steady_clock::now() - start)
-                                                  .count());
-        if (!(wait ? wait(waitedMs) : SleepAStep(waitedMs))) {
+        const bool patient =
+            std::chrono::steady_clock::now() - start < std::chrono::milliseconds(kLockPatienceMs);
+        if (!patient || !(wait ? wait() : SleepAStep())) {
             close(m_fd);
             m_fd = -1;
             m_busy = true;

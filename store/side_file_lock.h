@@ -4,10 +4,10 @@
 
 #include <wx/string.h>
 
-// Called while another program holds the lock, with the milliseconds waited
-// so far; it waits a little (at most kLockStepMs), keeping whatever must
-// stay responsive going, and returns false to give up.
-using LockWaiter = std::function<bool(int waitedMs)>;
+// Called while another program holds the lock: it waits a little (at most
+// kLockStepMs), keeping whatever must stay responsive going, and returns
+// false to give up (the user cancelled).
+using LockWaiter = std::function<bool()>;
 constexpr int kLockStepMs = 50;
 // How long a save waits for another program's lock before it gives up.
 constexpr int kLockPatienceMs = 5000;
@@ -19,8 +19,8 @@ constexpr int kLockPatienceMs = 5000;
 class SideFileLock {
   public:
     // Takes the lock, never blocking: while another program holds it, `wait`
-    // is called between tries (by default it sleeps, giving up after
-    // kLockPatienceMs). Where it cannot be had at all (the side file cannot be
+    // is called between tries (by default it sleeps), for kLockPatienceMs at
+    // most. Where it cannot be had at all (the side file cannot be
     // made or is no regular file, or the file system refuses locks) the object
     // holds nothing, and the first such case of the run for each side file is
     // logged as a warning.

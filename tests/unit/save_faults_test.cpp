@@ -50,14 +50,14 @@ TEST(SaveFaults, AHeldLockIsWaitedForInStepsAndGivenUpOn) {
     HeldLock other;
 
     int steps = 0;
-    const auto givingUp = sync.Save(store, [&steps](int) { return ++steps < 3; });
+    const auto givingUp = sync.Save(store, [&steps] { return ++steps < 3; });
     EXPECT_TRUE(givingUp.busy);
     EXPECT_FALSE(givingUp.saved);
     EXPECT_EQ(steps, 3);
     EXPECT_EQ(ReadFile("project.bmkcat"), kRecords);
     EXPECT_TRUE(HasTextWith(log.Texts(wxLOG_Warning), "'project.bmkcat' was not saved"));
 
-    const auto released = sync.Save(store, [&other](int) {
+    const auto released = sync.Save(store, [&other] {
         other.Release();
         return true;
     });
