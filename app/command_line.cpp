@@ -13,7 +13,16 @@ const char kUsageText[] =
     "\n"
     "  --profile    print the stopwatch's report of every scan to the terminal\n"
     "  --help       show this text and exit\n"
-    "  --version    show the version and exit\n";
+    "  --version    show the version and exit\n"
+    "\n"
+    "For teams that keep project.bmkcat in git:\n"
+    "  --install-merge-driver [FOLDER]\n"
+    "               make git merge project.bmkcat record by record in the working\n"
+    "               tree that holds FOLDER (default: the current folder)\n"
+    "  --merge-project BASE OURS THEIRS\n"
+    "               the merge itself, as git runs it: writes the result to OURS;\n"
+    "               exit 0 merged, 1 conflicts (listed on standard error, OURS keeps\n"
+    "               our value), 2 an input could not be read (OURS untouched)\n";
 const char kVersionText[] = "Brindlemark " BRINDLEMARK_VERSION "\n";
 
 namespace {
@@ -35,6 +44,18 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         } else if (!optionsEnded && argument == "--version") {
             line.action = CommandLine::Action::kShowVersion;
             return line;
+        } else if (!optionsEnded && argument == "--merge-project") {
+            // git's %O %A %B: exactly three names, which may start with a dash.
+            if (arguments.size() - i - 1 != 3) {
+                line.action = CommandLine::Action::kFail;
+                line.message = "--merge-project takes three files: BASE OURS THEIRS (see --help)";
+                return line;
+            }
+            line.action = CommandLine::Action::kMergeProject;
+            line.mergeFiles.assign(arguments.begin() + static_cast<long>(i) + 1, arguments.end());
+            return line;
+        } else if (!optionsEnded && argument == "--install-merge-driver") {
+            line.action = CommandLine::Action::kInstallMergeDriver;
         } else if (!optionsEnded && argument == "--profile") {
             line.profile = true;
         } else if (!optionsEnded && argument == kAskOption) {

@@ -5,12 +5,14 @@
 
 // What the command line asks for. Window-free, so it is checked without a display.
 struct CommandLine {
-    enum class Action { kRun, kShowHelp, kShowVersion, kFail };
+    enum class Action { kRun, kShowHelp, kShowVersion, kMergeProject, kInstallMergeDriver, kFail };
     Action action = Action::kRun;
     std::string folder;         // the collection's working folder; empty: the current one
     bool askForFolder = false;  // started from the menu: ask when no folder was given
     bool profile = false;       // the stopwatch's reports go to the terminal
     std::string message;        // why the command line was refused
+    // --merge-project: BASE, OURS, THEIRS as git hands them to a merge driver.
+    std::vector<std::string> mergeFiles;
 };
 
 extern const char kUsageText[];

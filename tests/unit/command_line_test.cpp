@@ -36,6 +36,11 @@ TEST(CommandLineTest, Arguments) {
         {{"--", "--odd name"}, Action::kRun, "--odd name", false},
         {{"--profile", "/some/folder"}, Action::kRun, "/some/folder", false, true},
         {{"--", "--profile"}, Action::kRun, "--profile", false},
+        {{"--install-merge-driver"}, Action::kInstallMergeDriver, "", false},
+        {{"--install-merge-driver", "some/tree"}, Action::kInstallMergeDriver, "some/tree", false},
+        {{"--merge-project", "-base", "ours", "theirs"}, Action::kMergeProject, "", false},
+        {{"--merge-project", "base", "ours"}, Action::kFail, "", false},
+        {{"--merge-project", "base", "ours", "theirs", "more"}, Action::kFail, "", false},
         {{"--verbose"}, Action::kFail, "", false},
         {{"one", "two"}, Action::kFail, "one", false},
     };
@@ -49,6 +54,9 @@ TEST(CommandLineTest, Arguments) {
         EXPECT_EQ(line.askForFolder, c.askForFolder) << trace;
         EXPECT_EQ(line.profile, c.profile) << trace;
         EXPECT_EQ(line.message.empty(), c.action != Action::kFail) << trace;
+        if (line.action == Action::kMergeProject) {
+            EXPECT_EQ(line.mergeFiles, std::vector<std::string>({"-base", "ours", "theirs"}));
+        }
     }
 }
 
