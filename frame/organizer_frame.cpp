@@ -22,6 +22,7 @@ OrganizerFrame::OrganizerFrame()
                         wxDEFAULT_FRAME_STYLE | wxTAB_TRAVERSAL),
       m_filterTimer(this, FILTER_TIMER_ID),
       m_refreshTimer(this, REFRESH_TIMER_ID),
+      m_decodingTimer(this, DECODING_TIMER_ID),
       m_projectFile(kProjectFileName),
       m_journal(kProjectFileName) {
     m_soundBitmap = LoadBitmapResource("IDB_SOUNDFILE");
@@ -73,8 +74,15 @@ void OrganizerFrame::CreatePreviewControls(const wxString& mediaBackendName) {
     m_fullBitmap = new ImageView(m_fullPanel, "staticBitmap");
     m_thumbBitmap = new wxGenericStaticBitmap(m_thumbPanel, wxID_ANY, wxBitmap(), wxDefaultPosition,
                                               wxDefaultSize, 0, "staticBitmap");
+    const wxString decoding = wxString::FromUTF8("Decoding\u2026");
+    m_thumbDecoding = new wxStaticText(m_thumbPanel, wxID_ANY, decoding);
+    m_fullDecoding = new wxStaticText(m_fullPanel, wxID_ANY, decoding);
+    m_thumbDecoding->Hide();
+    m_fullDecoding->Hide();
+    m_fullPanel->GetSizer()->Add(m_fullDecoding, 0, wxALL, 5);
     if (m_mediaCtrl != nullptr) m_fullPanel->GetSizer()->Add(m_mediaCtrl, 0, 0, 0);
     m_fullPanel->GetSizer()->Add(m_fullBitmap, 0, 0, 0);
+    m_thumbPanel->GetSizer()->Add(m_thumbDecoding, 0, wxALL, 5);
     m_thumbPanel->GetSizer()->Add(m_thumbBitmap, 0, 0, 0);
     if (m_mediaCtrl != nullptr) {
         m_mediaCtrl->Bind(wxEVT_MEDIA_LOADED, &OrganizerFrame::OnMediaLoaded, this);
@@ -117,6 +125,8 @@ void OrganizerFrame::HandleTimerExpiry(int timerId) {
     } else if (timerId == REFRESH_TIMER_ID && m_refreshPending) {
         m_refreshPending = false;
         OnRefreshAssets(blank);
+    } else if (timerId == DECODING_TIMER_ID) {
+        ShowDecodingNotice(m_decoder.Pending());
     }
 }
 
@@ -140,6 +150,7 @@ void OrganizerFrame::OnClose(wxCloseEvent& event) {
     m_heldTimerIds.clear();
     m_filterTimer.Stop();
     m_refreshTimer.Stop();
+    m_decodingTimer.Stop();
     if (m_configUnreadable) {
         wxLogWarning(
             "'%s' could not be read at start-up, so it was left as it is; the priorities "

@@ -8,6 +8,7 @@
 #include <wx/generic/statbmpg.h>
 #include <wx/image.h>
 #include <wx/mediactrl.h>
+#include <wx/stattext.h>
 #include <wx/timer.h>
 
 #include "catalogue/asset_rows.h"
@@ -21,10 +22,14 @@
 
 constexpr int FILTER_TIMER_ID = 2123;
 constexpr int REFRESH_TIMER_ID = 2124;
+constexpr int DECODING_TIMER_ID = 2125;
 // How long a selection waits for its picture before leaving it to arrive
 // later: long enough for every small picture, short enough that the window
 // never seems to hang.
 constexpr int QUICK_DECODE_MS = 30;
+// How long a pane may stay blank while its picture is decoded before it
+// says so, so that a slow picture never looks like a failed one.
+constexpr int DECODING_NOTICE_MS = 200;
 
 // The main window: lifecycle, scan, filter, annotation editing, preview and
 // hand-off. The handlers stay thin; the rules live in store/, catalogue/ and
@@ -82,9 +87,13 @@ class OrganizerFrame : public OrganizerFrameGui {
 
     wxTimer m_filterTimer;
     wxTimer m_refreshTimer;
+    wxTimer m_decodingTimer;
     wxMediaCtrl* m_mediaCtrl = nullptr;
     ImageView* m_fullBitmap = nullptr;
     wxGenericStaticBitmap* m_thumbBitmap = nullptr;
+    // "Decoding…" in each pane while a slow picture is on its way.
+    wxStaticText* m_thumbDecoding = nullptr;
+    wxStaticText* m_fullDecoding = nullptr;
     wxBitmap m_soundBitmap;
     PrioritiesDlgGui* m_prioritiesDlg = nullptr;
     bool m_refreshPending = false;
@@ -112,6 +121,7 @@ class OrganizerFrame : public OrganizerFrameGui {
     void HandleTimerExpiry(int timerId);
     // Shows the latest selection's decoded file, if it is ready.
     void ShowDecodedPreview();
+    void ShowDecodingNotice(bool show);
     void ShowImagePreview(const DecodedPreview& decoded);
     void ShowSoundPreview(const wxString& path);
     // For a file that is no regular file, or a picture that cannot be shown.

@@ -30,6 +30,7 @@ void OrganizerFrame::OnAssetSelected(wxListEvent& event) {
     // must not be held twice.
     m_thumbBitmap->SetBitmap(wxBitmap());
     m_fullBitmap->SetBitmap(wxBitmap());
+    ShowDecodingNotice(false);
     const wxSize pane = m_thumbPanel->GetClientSize();
     m_decoder.Request(path, {pane.GetWidth(), pane.GetHeight()});
     // A quick picture is on screen before the handler returns, as it always
@@ -39,6 +40,7 @@ void OrganizerFrame::OnAssetSelected(wxListEvent& event) {
     } else {
         m_previewIsSound = false;
         if (m_mediaCtrl != nullptr) m_mediaCtrl->Stop();
+        m_decodingTimer.StartOnce(DECODING_NOTICE_MS - QUICK_DECODE_MS);
     }
     event.Skip();
 }
@@ -50,6 +52,7 @@ void OrganizerFrame::ShowDecodedPreview() {
     }
     std::optional<DecodedPreview> decoded = m_decoder.TakeLatest();
     if (!decoded) return;  // taken already, or superseded by a newer selection
+    ShowDecodingNotice(false);
     switch (decoded->kind) {
         case DecodedPreview::PICTURE:
             ShowImagePreview(*decoded);
@@ -61,6 +64,16 @@ void OrganizerFrame::ShowDecodedPreview() {
             ShowNoPreview();
             break;
     }
+}
+
+void OrganizerFrame::ShowDecodingNotice(bool show) {
+    if (!show) m_decodingTimer.Stop();
+    if (m_thumbDecoding->IsShown() == show) return;
+    m_thumbDecoding->Show(show);
+    m_fullDecoding->Show(show);
+    m_thumbPanel->Layout();
+    m_fullPanel->Fit();
+    m_fullScroll->FitInside();
 }
 
 void OrganizerFrame::ShowImagePreview(const DecodedPreview& decoded) {

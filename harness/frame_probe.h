@@ -27,6 +27,9 @@ class FrameProbe {
     wxMediaCtrl* Media() const { return m_frame->m_mediaCtrl; }
     wxGenericStaticBitmap* ThumbBitmap() const { return m_frame->m_thumbBitmap; }
     ImageView* FullBitmap() const { return m_frame->m_fullBitmap; }
+    // The panes' "Decoding…" notices.
+    wxStaticText* ThumbDecoding() const { return m_frame->m_thumbDecoding; }
+    wxStaticText* FullDecoding() const { return m_frame->m_fullDecoding; }
     // A selection's picture is still being decoded, or not yet shown.
     bool PreviewPending() const { return m_frame->m_decoder.Pending(); }
     const wxBitmap& SoundBitmap() const { return m_frame->m_soundBitmap; }

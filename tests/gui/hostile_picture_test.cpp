@@ -158,6 +158,40 @@ INSTANTIATE_TEST_SUITE_P(Fakes, LyingPreviewProcessTest,
                              return name;
                          });
 
+class SilentPreviewProcessTest : public HostilePictureTest {
+  protected:
+    SilentPreviewProcessTest() {
+        setenv("BRINDLEMARK_FAKE_PREVIEW", "silent", 1);
+        SubstitutePreviewProgram(BRINDLEMARK_FAKE_PREVIEW_PROCESS);
+    }
+    ~SilentPreviewProcessTest() override {
+        SubstitutePreviewProgram("");
+        unsetenv("BRINDLEMARK_FAKE_PREVIEW");
+    }
+};
+
+// A picture that is slow to come says so in both panes, and the notice goes
+// with the next picture.
+TEST_F(SilentPreviewProcessTest, APaneThatWaitsSaysItIsDecoding) {
+    WritePng("assets/First/picture.png", 64, 64);
+    WritePng("assets/Zz/small.png", 48, 32);
+    OpenFrame();
+    Select("First/picture");
+    PumpFor(100);
+    EXPECT_FALSE(Probe().ThumbDecoding()->IsShown()) << "said before the picture was slow";
+    EXPECT_TRUE(PumpUntil(
+        [this] {
+            return Probe().ThumbDecoding()->IsShownOnScreen() &&
+                   Probe().FullDecoding()->IsShownOnScreen();
+        },
+        2000 * TestTimeScale()));
+    EXPECT_EQ(Probe().ThumbDecoding()->GetLabel(), wxString::FromUTF8("Decoding\u2026"));
+    SubstitutePreviewProgram("");
+    EXPECT_TRUE(SmallPictureShows());
+    EXPECT_FALSE(Probe().ThumbDecoding()->IsShown());
+    EXPECT_FALSE(Probe().FullDecoding()->IsShown());
+}
+
 // A preview program that is not there is said once, naming it; no picture
 // shows as a sound.
 TEST_F(HostilePictureTest, AMissingPreviewProgramIsSaidOnceByName) {
