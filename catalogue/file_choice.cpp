@@ -10,10 +10,12 @@ wxString AssetPathFromId(long assetId) {
     return idtopath.Contains(assetId) ? idtopath.Entry(assetId)->first : wxString();
 }
 
-wxString ChooseAssetFile(long assetId, const ExtensionList& priorities) {
-    const wxString storedPath = idtopath.Path(assetId);
-    if (storedPath.empty()) return storedPath;
-    wxFileName candidate(storedPath);
+namespace {
+
+// The first entry of `priorities` that names an extension of the asset and
+// whose file exists; empty when none does.
+wxString FindByPriorities(long assetId, const ExtensionList& priorities) {
+    wxFileName candidate(idtopath.Path(assetId));
     const AssetRecord& record = idtopath.Entry(assetId)->second;
     for (const wxString& entry : priorities) {
         const wxString* onDisk = record.extensions.Find(entry);
@@ -21,7 +23,36 @@ wxString ChooseAssetFile(long assetId, const ExtensionList& priorities) {
         candidate.SetExt(*onDisk);
         if (candidate.FileExists()) return candidate.GetFullPath();
     }
-    return storedPath;
+    return wxString();
+}
+
+}  // namespace
+
+wxString ChooseAssetFile(long assetId, const ExtensionList& priorities) {
+    const wxString storedPath = idtopath.Path(assetId);
+    if (storedPath.empty()) return storedPath;
+    const wxString chosen = FindByPriorities(assetId, priorities);
+    return chosen.empty() ? storedPath : chosen;
+}
+
+wxString ChoosePreviewFile(long assetId, const ExtensionList& priorities, const PreviewRank& rank) {
+    const wxString storedPath = idtopath.Path(assetId);
+    if (storedPath.empty()) return storedPath;
+    const wxString chosen = FindByPriorities(assetId, priorities);
+    if (!chosen.empty()) return chosen;
+    wxFileName candidate(storedPath);
+    wxString best = storedPath;
+    int bestRank = -1;
+    idtopath.Entry(assetId)->second.extensions.ForEach(
+        [&](const wxString& lower, const wxString& onDisk) {
+            const int itsRank = rank(lower);
+            if (itsRank < 0 || (bestRank >= 0 && itsRank >= bestRank)) return;
+            candidate.SetExt(onDisk);
+            if (!candidate.FileExists()) return;
+            best = candidate.GetFullPath();
+            bestRank = itsRank;
+        });
+    return best;
 }
 
 bool IsSpecialFile(const wxString& path) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <wx/string.h>
 
 #include "store/tokens.h"
@@ -11,6 +13,16 @@ wxString AssetPathFromId(long assetId);
 // asset's extensions and whose file exists wins; otherwise the stored path of
 // the asset's first file, whether it exists or not.
 wxString ChooseAssetFile(long assetId, const ExtensionList& priorities);
+
+// How well the preview shows a file with the lower-case extension: 0 best,
+// higher worse, negative not at all.
+using PreviewRank = std::function<int(const wxString& extension)>;
+
+// The asset's file for the preview: ChooseAssetFile's choice when an entry of
+// `priorities` leads to an existing file; otherwise the asset's first existing
+// file, in listed order, of the best rank the preview can show; otherwise the
+// stored path.
+wxString ChoosePreviewFile(long assetId, const ExtensionList& priorities, const PreviewRank& rank);
 
 // True when `path` names something that exists but is no regular file once
 // links are followed: a named pipe, a device, a socket, a folder. Opening one

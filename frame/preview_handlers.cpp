@@ -7,8 +7,19 @@
 #include "catalogue/file_choice.h"
 #include "frame/organizer_frame.h"
 #include "frame/selection.h"
+#include "images/preview_kind.h"
 #include "store/annotation_store.h"
 #include "store/settings.h"
+
+namespace {
+
+// Pictures first, then videos, then sounds; nothing for what no preview shows.
+int PreviewRankOfExtension(const wxString& extension) {
+    const PreviewKind kind = PreviewKindOfExtension(extension.utf8_string());
+    return kind == PreviewKind::None ? -1 : static_cast<int>(kind);
+}
+
+}  // namespace
 
 void OrganizerFrame::OnAssetSelected(wxListEvent& event) {
     const long assetId = m_rows.IdAt(event.GetIndex());
@@ -25,7 +36,8 @@ void OrganizerFrame::OnAssetSelected(wxListEvent& event) {
     ShowRecordInControls(assetRecords[selectedAssetPath]);
     EnableAnnotationControls(true);
 
-    const wxString path = ChooseAssetFile(selectedAssetId, previewPriorities);
+    const wxString path =
+        ChoosePreviewFile(selectedAssetId, previewPriorities, PreviewRankOfExtension);
     // The previous pictures go before the next one is decoded: a big texture
     // must not be held twice.
     m_thumbBitmap->SetBitmap(wxBitmap());

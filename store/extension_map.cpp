@@ -25,3 +25,7 @@ const wxString* ExtensionMap::Find(const wxString& lower) const {
     }
     return nullptr;
 }
+
+const wxString& ExtensionMap::Text(uint32_t spelling) {
+    return SpellingText(spelling);
+}

@@ -19,8 +19,15 @@ class ExtensionMap {
     const wxString* Find(const wxString& lower) const;
     bool Contains(const wxString& lower) const { return Find(lower) != nullptr; }
     size_t size() const { return m_entries.size(); }
+    // Calls `visit(lower, onDisk)` for each extension, in the order they were first added.
+    template <typename Visit>
+    void ForEach(Visit visit) const {
+        for (const Entry& entry : m_entries) visit(Text(entry.lower), Text(entry.onDisk));
+    }
 
   private:
+    static const wxString& Text(uint32_t spelling);
+
     struct Entry {
         uint32_t lower;
         uint32_t onDisk;

@@ -4,6 +4,7 @@
 #include "catalogue/file_choice.h"
 #include "catalogue/filter.h"
 #include "harness/temp_folder.h"
+#include "images/preview_kind.h"
 #include "store/annotation_store.h"
 #include "store/asset_record.h"
 #include "store/settings.h"
@@ -85,6 +86,42 @@ TEST_F(FileChoiceTest, ModelOnlyAndFilesWithoutExtension) {
     // An empty entry matches only the file without extension.
     EXPECT_EQ(ChooseAssetFile(tree, Priorities("obj, png")), "assets/A/tree");
     EXPECT_EQ(ChooseAssetFile(tree, Priorities("png")), "assets/A/tree.png");
+}
+
+// With no priority naming a file, the preview takes the best kind it can
+// show, the first of that kind in listed order, and only files that exist.
+TEST_F(FileChoiceTest, PreviewTakesTheBestKindItCanShow) {
+    const PreviewRank rank = [](const wxString& extension) {
+        const PreviewKind kind = PreviewKindOfExtension(extension.utf8_string());
+        return kind == PreviewKind::None ? -1 : static_cast<int>(kind);
+    };
+    struct Case {
+        std::vector<std::string> files;
+        std::string priorities;
+        std::string chosen;
+    } cases[] = {
+        {{"A/x.mtl", "A/x.wav"}, "png", "assets/A/x.wav"},
+        {{"A/x.mp3", "A/x.ogv", "A/x.txt"}, "", "assets/A/x.ogv"},
+        {{"A/x.ogg", "A/x.jpg", "A/x.wav"}, "", "assets/A/x.jpg"},
+        {{"A/x.aiff", "A/x.wav"}, "", "assets/A/x.aiff"},   // one kind: the first listed
+        {{"A/x.PNG", "A/x.wav"}, "wav", "assets/A/x.wav"},  // a priority that leads to a file wins
+        {{"A/x.mtl", "A/x.txt"}, "", "assets/A/x.mtl"},     // nothing to show: the stored path
+    };
+    for (const Case& c : cases) {
+        TempWorkingFolder folder;
+        assetRecords = AnnotationStore();
+        for (const std::string& file : c.files) WriteFile("assets/" + file);
+        const long id = IdOf("A/x");
+        EXPECT_EQ(ChoosePreviewFile(id, Priorities(c.priorities), rank).utf8_string(), c.chosen)
+            << c.files[0];
+    }
+    // A deleted file of the best kind gives way to the next that exists.
+    TempWorkingFolder folder;
+    assetRecords = AnnotationStore();
+    for (const char* file : {"assets/A/x.png", "assets/A/x.tga", "assets/A/x.wav"}) WriteFile(file);
+    const long id = IdOf("A/x");
+    std::remove("assets/A/x.png");
+    EXPECT_EQ(ChoosePreviewFile(id, Priorities(""), rank), "assets/A/x.tga");
 }
 
 TEST_F(FileChoiceTest, PathFromIdKeepsInnerPeriods) {

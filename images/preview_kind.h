@@ -1,0 +1,9 @@
+#pragma once
+
+#include <string>
+
+// What the preview makes of a file, by its extension (lower case, no period).
+// The order is the preview's preference when no priority names a file.
+enum class PreviewKind { Picture, Video, Sound, None };
+
+PreviewKind PreviewKindOfExtension(const std::string& extension);
