@@ -123,6 +123,8 @@ class OrganizerFrame : public OrganizerFrameGui {
     void ShowDecodedPreview();
     void ShowDecodingNotice(bool show);
     void ShowImagePreview(const DecodedPreview& decoded);
+    // A thumbnail that came before its picture; the picture is asked for next.
+    void ShowQuickThumbnail(const DecodedPreview& decoded);
     void ShowSoundPreview(const wxString& path);
     // For a file that is no regular file, or a picture that cannot be shown.
     void ShowNoPreview();

@@ -44,7 +44,7 @@ void OrganizerFrame::OnAssetSelected(wxListEvent& event) {
     m_fullBitmap->SetBitmap(wxBitmap());
     ShowDecodingNotice(false);
     const wxSize pane = m_thumbPanel->GetClientSize();
-    m_decoder.Request(path, {pane.GetWidth(), pane.GetHeight()});
+    m_decoder.Request(path, {pane.GetWidth(), pane.GetHeight()}, true);
     // A quick picture is on screen before the handler returns, as it always
     // was; a slow one follows when its decode is done, and the window stays free.
     if (m_decoder.WaitForLatest(QUICK_DECODE_MS)) {
@@ -67,7 +67,11 @@ void OrganizerFrame::ShowDecodedPreview() {
     ShowDecodingNotice(false);
     switch (decoded->kind) {
         case DecodedPreview::PICTURE:
-            ShowImagePreview(*decoded);
+            if (decoded->thumbnailOnly) {
+                ShowQuickThumbnail(*decoded);
+            } else {
+                ShowImagePreview(*decoded);
+            }
             break;
         case DecodedPreview::SOUND:
             ShowSoundPreview(decoded->path);
@@ -80,17 +84,33 @@ void OrganizerFrame::ShowDecodedPreview() {
 
 void OrganizerFrame::ShowDecodingNotice(bool show) {
     if (!show) m_decodingTimer.Stop();
-    if (m_thumbDecoding->IsShown() == show) return;
-    m_thumbDecoding->Show(show);
+    // A thumbnail that came first leaves only the full pane waiting.
+    const bool thumbWaits = show && !m_thumbBitmap->GetBitmap().IsOk();
+    if (m_thumbDecoding->IsShown() == thumbWaits && m_fullDecoding->IsShown() == show) return;
+    m_thumbDecoding->Show(thumbWaits);
     m_fullDecoding->Show(show);
     m_thumbPanel->Layout();
     m_fullPanel->Fit();
     m_fullScroll->FitInside();
 }
 
+void OrganizerFrame::ShowQuickThumbnail(const DecodedPreview& decoded) {
+    m_previewIsSound = false;
+    if (m_mediaCtrl != nullptr) m_mediaCtrl->Stop();
+    m_playButton->Enable(false);
+    m_stopButton->Enable(false);
+    if (decoded.thumbnail.IsOk()) m_thumbBitmap->SetBitmap(wxBitmap(decoded.thumbnail));
+    const wxSize pane = m_thumbPanel->GetClientSize();
+    m_decoder.Request(decoded.path, {pane.GetWidth(), pane.GetHeight()}, false);
+    m_decodingTimer.StartOnce(DECODING_NOTICE_MS);
+}
+
 void OrganizerFrame::ShowImagePreview(const DecodedPreview& decoded) {
     m_previewIsSound = false;
-    if (decoded.thumbnail.IsOk()) m_thumbBitmap->SetBitmap(wxBitmap(decoded.thumbnail));
+    // A thumbnail that came first stays: it shows the same file.
+    if (decoded.thumbnail.IsOk() && !m_thumbBitmap->GetBitmap().IsOk()) {
+        m_thumbBitmap->SetBitmap(wxBitmap(decoded.thumbnail));
+    }
     m_fullBitmap->SetImage(decoded.full);
     m_fullPanel->Fit();
     m_fullScroll->FitInside();

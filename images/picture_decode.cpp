@@ -1,5 +1,6 @@
 #include "images/picture_decode.h"
 
+#include "images/jpeg_thumbnail.h"
 #include "images/picture_size.h"
 #include "images/png_decode.h"
 #include "images/svg_decode.h"
@@ -50,6 +51,26 @@ PreviewStatus DecodePicture(PictureFormat format, const std::vector<unsigned cha
         decoded = decode(format, bytes.data(), bytes.size(), &pixels, &stop);
     } else {
         decoded = Decode(format, bytes, pixels, stop);
+    }
+    return decoded ? PREVIEW_DECODED : PREVIEW_NOT_DECODED;
+}
+
+PreviewStatus DecodePictureThumbnail(PictureFormat format, const std::vector<unsigned char>& bytes,
+                                     int width, int height, PicturePixels& pixels,
+                                     const StopRequest& stop) {
+    if (!HasSignatureOf(format, bytes.data(), bytes.size())) return PREVIEW_NOT_DECODED;
+    bool decoded = false;
+    switch (format) {
+        case PictureFormat::Jpeg:
+            decoded = DecodeJpegThumbnail(bytes, width, height, pixels, stop);
+            break;
+        case PictureFormat::WebP:
+            decoded = DecodeWebpThumbnail(bytes, width, height, pixels);
+            break;
+        case PictureFormat::Png:
+            return DecodePicture(format, bytes, std::string(), pixels, stop);
+        default:
+            break;
     }
     return decoded ? PREVIEW_DECODED : PREVIEW_NOT_DECODED;
 }

@@ -13,6 +13,13 @@
 // header that declares more than MAX_PICTURE_PIXELS is refused before any
 // decoder allocates. The texture formats need the plug-in in
 // `pluginFolder`; without it the answer is PREVIEW_DECODER_MISSING.
+// A quick picture covering `width` by `height` where the format has a quick
+// way (JPEG and WebP scaled while they are decoded); a PNG (a cached
+// thumbnail) decoded whole; no picture for any other format.
+PreviewStatus DecodePictureThumbnail(PictureFormat format, const std::vector<unsigned char>& bytes,
+                                     int width, int height, PicturePixels& pixels,
+                                     const StopRequest& stop);
+
 PreviewStatus DecodePicture(PictureFormat format, const std::vector<unsigned char>& bytes,
                             const std::string& pluginFolder, PicturePixels& pixels,
                             const StopRequest& stop);

@@ -5,8 +5,20 @@
 
 #include <wx/filename.h>
 
+#include "images/cached_thumbnails.h"
 #include "images/picture_image.h"
 #include "images/unique_fd.h"
+
+namespace {
+
+// `image` fitted into the pane; invalid when the pane has no area.
+wxImage FittedThumbnail(const wxImage& image, PixelSize pane) {
+    const PixelSize thumb = FitThumbnail({image.GetWidth(), image.GetHeight()}, pane);
+    if (thumb.width <= 0 || thumb.height <= 0) return wxImage();
+    return image.Scale(thumb.width, thumb.height, wxIMAGE_QUALITY_NEAREST);
+}
+
+}  // namespace
 
 PreviewDecoder::PreviewDecoder(std::function<void()> onDecoded)
     : m_process(std::make_shared<PreviewProcess>()) {
@@ -24,9 +36,9 @@ PreviewDecoder::~PreviewDecoder() {
     m_worker.reset();
 }
 
-void PreviewDecoder::Request(const wxString& path, PixelSize thumbnailPane) {
+void PreviewDecoder::Request(const wxString& path, PixelSize thumbnailPane, bool thumbnailFirst) {
     // wxString::Clone: the thread gets its own copy of the characters.
-    m_worker->Request(Job{path.Clone(), thumbnailPane});
+    m_worker->Request(Job{path.Clone(), thumbnailPane, thumbnailFirst});
 }
 
 DecodedPreview PreviewDecoder::Decode(PreviewProcess& process, const Job& job,
@@ -49,12 +61,31 @@ DecodedPreview PreviewDecoder::Decode(PreviewProcess& process, const Job& job,
     const PictureFormat format =
         PictureFormatOfExtension(wxFileName(job.path).GetExt().Lower().utf8_string());
     if (format == PictureFormat::None) return decoded;
-    PreviewOutcome outcome =
-        process.Decode(file.Get(), format, [&superseded] { return superseded.load(); });
+    const std::optional<ThumbnailKey> key = CacheKeyOfFile(job.path, info);
+    const auto stop = [&superseded] { return superseded.load(); };
+    if (job.thumbnailFirst) {
+        wxImage quick;
+        if (key) quick = ReadCachedThumbnail(process, *key, job.thumbnailPane, superseded);
+        if (!quick.IsOk() && (format == PictureFormat::Jpeg || format == PictureFormat::WebP)) {
+            PreviewOutcome scaled = process.Decode(file.Get(), format, stop, job.thumbnailPane);
+            if (scaled.kind == PreviewOutcome::PICTURE)
+                quick = ImageOfPixels(std::move(scaled.pixels));
+        }
+        if (quick.IsOk() && !superseded) {
+            decoded.kind = DecodedPreview::PICTURE;
+            decoded.thumbnail = FittedThumbnail(quick, job.thumbnailPane);
+            decoded.thumbnailOnly = true;
+            return decoded;
+        }
+    }
+    PreviewOutcome outcome = process.Decode(file.Get(), format, stop);
     if (outcome.kind != PreviewOutcome::PICTURE) {
         // Not to the media control either: its plug-ins would decode the
         // picture in this process after all.
         decoded.kind = DecodedPreview::NOTHING;
+        if (key && outcome.kind == PreviewOutcome::NOT_A_PICTURE && !superseded) {
+            WriteFailedThumbnail(*key);
+        }
         return decoded;
     }
     decoded.full = ImageOfPixels(std::move(outcome.pixels));
@@ -64,10 +95,7 @@ DecodedPreview PreviewDecoder::Decode(PreviewProcess& process, const Job& job,
         return decoded;
     }
     decoded.kind = DecodedPreview::PICTURE;
-    const PixelSize thumb =
-        FitThumbnail({decoded.full.GetWidth(), decoded.full.GetHeight()}, job.thumbnailPane);
-    if (thumb.width > 0 && thumb.height > 0) {
-        decoded.thumbnail = decoded.full.Scale(thumb.width, thumb.height, wxIMAGE_QUALITY_NEAREST);
-    }
+    decoded.thumbnail = FittedThumbnail(decoded.full, job.thumbnailPane);
+    if (key) CacheThumbnail(*key, decoded.full, job.thumbnailPane);
     return decoded;
 }

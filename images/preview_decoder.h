@@ -22,6 +22,8 @@ struct DecodedPreview {
     Kind kind = SOUND;
     wxImage full;
     wxImage thumbnail;  // not made when the pane has no area
+    // Only the thumbnail came, the quick way: the full picture is yet to be asked for.
+    bool thumbnailOnly = false;
 };
 
 // Decodes the selection's file beside the window: the window's process
@@ -37,8 +39,11 @@ class PreviewDecoder {
     // Ends the preview process at once, so that closing never waits for it.
     ~PreviewDecoder();
 
-    // Asks for `path`, thumbnail fitted into `thumbnailPane`.
-    void Request(const wxString& path, PixelSize thumbnailPane);
+    // Asks for `path`, thumbnail fitted into `thumbnailPane`. With
+    // `thumbnailFirst`, a thumbnail that comes quicker than the picture (from
+    // the shared thumbnail cache, or a scaled decode) is the result, marked
+    // thumbnailOnly; the caller then asks again without it.
+    void Request(const wxString& path, PixelSize thumbnailPane, bool thumbnailFirst);
     // Drops every request and result (a selection that shows no picture).
     void Cancel() { m_worker->Cancel(); }
     // Waits at most `ms` milliseconds for the latest request's result.
@@ -54,6 +59,7 @@ class PreviewDecoder {
     struct Job {
         wxString path;
         PixelSize thumbnailPane;
+        bool thumbnailFirst;
     };
     static DecodedPreview Decode(PreviewProcess& process, const Job& job,
                                  const std::atomic<bool>& superseded);

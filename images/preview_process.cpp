@@ -195,9 +195,15 @@ bool PreviewProcess::AwaitReady() {
 }
 
 PreviewOutcome PreviewProcess::Decode(int file, PictureFormat format,
-                                      const std::function<bool()>& superseded) {
+                                      const std::function<bool()>& superseded,
+                                      std::optional<PixelSize> thumbnail) {
     std::lock_guard<std::mutex> lock(m_decoding);
-    PreviewRequest request{++m_lastId, static_cast<std::uint32_t>(format)};
+    PreviewRequest request{++m_lastId, static_cast<std::uint32_t>(format), 0, 0, 0};
+    if (thumbnail) {
+        request.thumbnailOnly = 1;
+        request.thumbnailWidth = static_cast<std::uint32_t>(thumbnail->width);
+        request.thumbnailHeight = static_cast<std::uint32_t>(thumbnail->height);
+    }
     // A process that died since its last answer gets one successor.
     bool sent = false;
     for (int attempt = 0; attempt < 2 && !sent; ++attempt) {
@@ -224,7 +230,7 @@ PreviewOutcome PreviewProcess::AwaitAnswer(std::uint32_t id,
         const Clock::time_point now = Clock::now();
         if (now >= deadline || now >= stopDeadline) break;
         if (stopDeadline == Clock::time_point::max() && superseded()) {
-            const PreviewRequest stop{id, 0};
+            const PreviewRequest stop{id, 0, 0, 0, 0};
             SendWithDescriptor(m_socket.Get(), &stop, sizeof stop, -1);
             stopDeadline = now + STOP_GRACE;
         }

@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "catalogue/thumbnail_fit.h"
 #include "images/picture_format.h"
 #include "images/picture_pixels.h"
 #include "images/preview_protocol.h"
@@ -43,8 +45,10 @@ class PreviewProcess {
     // Starts the process ahead of the first decode; nothing when it runs.
     void Start();
     // Decodes the regular file open as `file` as `format`. `superseded` is
-    // asked while the process works.
-    PreviewOutcome Decode(int file, PictureFormat format, const std::function<bool()>& superseded);
+    // asked while the process works. With `thumbnail`, only a quick picture
+    // covering that size is wanted (see PreviewRequest).
+    PreviewOutcome Decode(int file, PictureFormat format, const std::function<bool()>& superseded,
+                          std::optional<PixelSize> thumbnail = std::nullopt);
     // Ends the process at once; a decode waiting for it returns soon after.
     void End();
     // What the user should be told, each kind of problem once: taken away.

@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -132,8 +133,13 @@ PreviewStatus Decode(const PreviewRequest& request, int file, const std::string&
         if (!ReadWholeFile(file, bytes)) return PREVIEW_NOT_DECODED;
         PicturePixels pixels;
         const StopRequest stop = ProgramMovedOn;
-        const PreviewStatus status = DecodePicture(static_cast<PictureFormat>(request.format),
-                                                   bytes, pluginFolder, pixels, stop);
+        const PictureFormat format = static_cast<PictureFormat>(request.format);
+        const PreviewStatus status =
+            request.thumbnailOnly != 0
+                ? DecodePictureThumbnail(
+                      format, bytes, static_cast<int>(std::min(request.thumbnailWidth, 16384u)),
+                      static_cast<int>(std::min(request.thumbnailHeight, 16384u)), pixels, stop)
+                : DecodePicture(format, bytes, pluginFolder, pixels, stop);
         if (status != PREVIEW_DECODED) return status;
         pixelsFile.Reset(SealedPixelsFile(pixels));
         return pixelsFile.Valid() ? PREVIEW_DECODED : PREVIEW_NOT_DECODED;

@@ -11,10 +11,15 @@
 
 // The program asks for a decode of the attached file as `format` (a
 // PictureFormat), or, with no format and no file, for the running decode
-// `id` to stop.
+// `id` to stop. With `thumbnailOnly`, only a picture that covers
+// `thumbnailWidth` by `thumbnailHeight` is wanted, made the quick way the
+// format allows (a scaled decode), or no picture when it has none.
 struct PreviewRequest {
     std::uint32_t id;
     std::uint32_t format;
+    std::uint32_t thumbnailOnly;
+    std::uint32_t thumbnailWidth;
+    std::uint32_t thumbnailHeight;
 };
 
 enum PreviewStatus : std::int32_t {

@@ -43,6 +43,8 @@ FrameTest::FrameTest() {
     ResetProgramState();
     // What the program rescues at the session's end stays inside the test's folder.
     setenv("XDG_DATA_HOME", (m_folder.Path() + "/xdg-data").c_str(), 1);
+    // So does the shared thumbnail cache.
+    setenv("XDG_CACHE_HOME", (m_folder.Path() + "/xdg-cache").c_str(), 1);
 }
 
 FrameTest::~FrameTest() {
