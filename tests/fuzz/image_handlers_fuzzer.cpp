@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     StartFuzzing();
     const std::vector<unsigned char> bytes(data, data + size);
     for (int value = static_cast<int>(PictureFormat::Png);
-         value <= static_cast<int>(PictureFormat::Hdr); ++value) {
+         value <= static_cast<int>(PictureFormat::Font); ++value) {
         const auto format = static_cast<PictureFormat>(value);
         (void)HasSignatureOf(format, data, size);
         const std::optional<long long> declared = DeclaredPixels(format, data, size);
