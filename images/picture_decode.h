@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/thumbnail_fit.h"
 #include "images/picture_format.h"
 #include "images/picture_pixels.h"
 #include "images/preview_protocol.h"
@@ -13,6 +14,10 @@
 // header that declares more than MAX_PICTURE_PIXELS is refused before any
 // decoder allocates. The texture formats need the plug-in in
 // `pluginFolder`; without it the answer is PREVIEW_DECODER_MISSING.
+// A format that draws its own thumbnail (a font's "Aa") draws it into
+// `thumbnail`, within `thumbnailPane`; for the others it stays empty and
+// the program scales the picture.
 PreviewStatus DecodePicture(PictureFormat format, const std::vector<unsigned char>& bytes,
-                            const std::string& pluginFolder, PicturePixels& pixels,
+                            const std::string& pluginFolder, PixelSize thumbnailPane,
+                            PicturePixels& pixels, PicturePixels& thumbnail,
                             const StopRequest& stop);

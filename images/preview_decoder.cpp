@@ -49,8 +49,8 @@ DecodedPreview PreviewDecoder::Decode(PreviewProcess& process, const Job& job,
     const PictureFormat format =
         PictureFormatOfExtension(wxFileName(job.path).GetExt().Lower().utf8_string());
     if (format == PictureFormat::None) return decoded;
-    PreviewOutcome outcome =
-        process.Decode(file.Get(), format, [&superseded] { return superseded.load(); });
+    PreviewOutcome outcome = process.Decode(file.Get(), format, job.thumbnailPane,
+                                            [&superseded] { return superseded.load(); });
     if (outcome.kind != PreviewOutcome::PICTURE) {
         // Not to the media control either: its plug-ins would decode the
         // picture in this process after all.
@@ -64,6 +64,10 @@ DecodedPreview PreviewDecoder::Decode(PreviewProcess& process, const Job& job,
         return decoded;
     }
     decoded.kind = DecodedPreview::PICTURE;
+    if (outcome.thumbnail.rgb) {
+        decoded.thumbnail = ImageOfPixels(std::move(outcome.thumbnail));
+        return decoded;
+    }
     const PixelSize thumb =
         FitThumbnail({decoded.full.GetWidth(), decoded.full.GetHeight()}, job.thumbnailPane);
     if (thumb.width > 0 && thumb.height > 0) {

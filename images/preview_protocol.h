@@ -10,16 +10,20 @@
 // pixels travel as descriptors beside the messages.
 
 // The program asks for a decode of the attached file as `format` (a
-// PictureFormat), or, with no format and no file, for the running decode
-// `id` to stop.
+// PictureFormat), with a thumbnail pane of the size given, or, with no
+// format and no file, for the running decode `id` to stop.
 struct PreviewRequest {
     std::uint32_t id;
     std::uint32_t format;
+    std::uint32_t thumbnailWidth;
+    std::uint32_t thumbnailHeight;
 };
 
 enum PreviewStatus : std::int32_t {
     PREVIEW_NOT_DECODED = 0,
-    // A sealed memory file with the picture (PicturePixelsHeader) is attached.
+    // A sealed memory file with the picture (PicturePixelsHeader and its
+    // pixels) is attached. A second picture may follow the first: the
+    // thumbnail that the format draws itself, no larger than the pane.
     PREVIEW_DECODED = 1,
     // The format's decoder is a package that is not installed.
     PREVIEW_DECODER_MISSING = 2,

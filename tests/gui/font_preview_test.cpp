@@ -1,0 +1,106 @@
+// A font shows what it is: "Aa" drawn in it in the thumbnail pane and a
+// specimen in the full pane, as pictures; nothing plays. A font that cannot
+// be read shows nothing.
+#include <algorithm>
+#include <string>
+
+#include "catalogue/list_columns.h"
+#include "support/frame_fixture.h"
+
+namespace {
+
+const char kDejaVuSans[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// Where a picture holds ink (dark pixels) and paper (light ones).
+struct InkSurvey {
+    long dark = 0;
+    long light = 0;
+    wxRect inkBox;     // around every dark pixel
+    int inkBands = 0;  // runs of rows with ink, separated by rows without
+};
+
+InkSurvey Survey(const wxImage& image) {
+    InkSurvey survey;
+    bool previousRowInked = false;
+    for (int y = 0; y < image.GetHeight(); ++y) {
+        bool rowInked = false;
+        for (int x = 0; x < image.GetWidth(); ++x) {
+            const int grey = (image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y)) / 3;
+            if (grey < 96) {
+                ++survey.dark;
+                rowInked = true;
+                survey.inkBox = survey.inkBox.IsEmpty() ? wxRect(x, y, 1, 1)
+                                                        : survey.inkBox.Union(wxRect(x, y, 1, 1));
+            } else if (grey > 200) {
+                ++survey.light;
+            }
+        }
+        if (rowInked && !previousRowInked) ++survey.inkBands;
+        previousRowInked = rowInked;
+    }
+    return survey;
+}
+
+class FontPreviewTest : public FrameTest {
+  protected:
+    void Select(const std::string& asset) {
+        long row = 0;
+        while (row < Probe().List()->GetItemCount() && RowTexts(row)[kPathColumn] != asset) ++row;
+        ASSERT_LT(row, Probe().List()->GetItemCount()) << asset << " is not listed";
+        ClickRow(row);
+    }
+    void ExpectNothingPlays() {
+        EXPECT_FALSE(Probe().PlayButton()->IsEnabled());
+        EXPECT_FALSE(Probe().StopButton()->IsEnabled());
+        ASSERT_NE(Probe().Media(), nullptr);
+        PumpFor(500);
+        EXPECT_NE(Probe().Media()->GetState(), wxMEDIASTATE_PLAYING);
+    }
+};
+
+TEST_F(FontPreviewTest, AFontShowsAaAndASpecimenAndADamagedOneNothing) {
+    WriteFile("assets/A/letters.ttf", ReadFile(kDejaVuSans));
+    // A WOFF header and then junk, as a download cut short.
+    WriteFile("assets/B/damaged.woff", std::string("wOFF\0\1\0\0", 8) + std::string(200, '\x5a'));
+    OpenFrame();
+    ASSERT_EQ(Probe().List()->GetItemCount(), 2);
+
+    Select("A/letters");
+    ASSERT_TRUE(PumpUntil([this] { return !Probe().PreviewPending(); }, 5000));
+    const wxBitmap thumbBitmap = Probe().ThumbBitmap()->GetBitmap();
+    ASSERT_TRUE(thumbBitmap.IsOk()) << "no thumbnail";
+    const wxImage thumb = thumbBitmap.ConvertToImage();
+    const wxSize pane = Probe().ThumbPanel()->GetClientSize();
+    EXPECT_EQ(thumb.GetSize(), pane) << "the thumbnail is not drawn for the pane";
+    const InkSurvey aa = Survey(thumb);
+    EXPECT_GT(aa.dark, 0) << "no ink in the thumbnail";
+    EXPECT_GT(aa.light, aa.dark) << "no paper around the letters";
+    // Fitted: "Aa" fills much of the pane, across or down, and sits in its middle.
+    EXPECT_TRUE(aa.inkBox.width > pane.x / 2 || aa.inkBox.height > pane.y / 2)
+        << "ink of " << aa.inkBox.width << " by " << aa.inkBox.height;
+    const wxPoint middle(aa.inkBox.x + aa.inkBox.width / 2, aa.inkBox.y + aa.inkBox.height / 2);
+    EXPECT_NEAR(middle.x, pane.x / 2, pane.x / 8 + 2);
+    EXPECT_NEAR(middle.y, pane.y / 2, pane.y / 8 + 2);
+
+    const wxImage& full = Probe().FullBitmap()->GetImage();
+    ASSERT_TRUE(full.IsOk()) << "no specimen";
+    const InkSurvey specimen = Survey(full);
+    // The names, capitals, small letters, digits and the pangram at five sizes.
+    EXPECT_GE(specimen.inkBands, 9);
+    EXPECT_GT(specimen.light, specimen.dark);
+    EXPECT_GT(full.GetHeight(), 300);
+    ExpectNothingPlays();
+
+    Select("B/damaged");
+    PumpFor(300);
+    EXPECT_FALSE(Probe().PreviewPending());
+    EXPECT_EQ(Probe().FullBitmap()->GetShownSize(), wxSize());
+    EXPECT_FALSE(Probe().ThumbBitmap()->GetBitmap().IsOk());
+    ExpectNothingPlays();
+
+    // The window and the preview process live on.
+    Select("A/letters");
+    EXPECT_TRUE(PumpUntil([this] { return Probe().FullBitmap()->GetImage().IsOk(); }, 5000));
+}
+
+}  // namespace
