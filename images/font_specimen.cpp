@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr unsigned char PAPER = 0xF2;  // a light neutral grey
+constexpr unsigned char PAPER = 0xFA;  // a light neutral grey, lighter than the window
 constexpr unsigned char INK = 0x1A;
 constexpr int MARGIN = 16;
 // A hostile font's advances and metrics can be anything: past these the
