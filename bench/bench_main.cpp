@@ -344,7 +344,8 @@ double DecodeMs(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(file), {}};
     PicturePixels pixels;
-    DecodePicture(PictureFormat::Png, bytes, ".", pixels, [] { return false; });
+    PicturePixels thumbnail;
+    DecodePicture(PictureFormat::Png, bytes, ".", {0, 0}, pixels, thumbnail, [] { return false; });
     return Ms(start);
 }
 

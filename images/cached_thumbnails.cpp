@@ -35,7 +35,8 @@ wxImage ReadCachedThumbnail(PreviewProcess& process, const ThumbnailKey& key, Pi
         const UniqueFd file = OpenRecording(CachedThumbnailPath(key, size), key);
         if (!file.Valid()) continue;
         PreviewOutcome outcome = process.Decode(
-            file.Get(), PictureFormat::Png, [&superseded] { return superseded.load(); }, pane);
+            file.Get(), PictureFormat::Png, pane, [&superseded] { return superseded.load(); },
+            true);
         if (outcome.kind != PreviewOutcome::PICTURE) continue;
         wxImage image = ImageOfPixels(std::move(outcome.pixels));
         if (image.IsOk()) return image;
@@ -43,22 +44,27 @@ wxImage ReadCachedThumbnail(PreviewProcess& process, const ThumbnailKey& key, Pi
     return wxImage();
 }
 
-void CacheThumbnail(const ThumbnailKey& key, const wxImage& full, PixelSize pane) {
+void CacheThumbnail(const ThumbnailKey& key, const wxImage& image, PixelSize pane,
+                    bool ownThumbnail) {
     const ThumbnailSize size = ThumbnailSizeForPane(pane.width, pane.height);
     const int side = static_cast<int>(size);
-    if (!full.IsOk() || (full.GetWidth() <= side && full.GetHeight() <= side)) return;
+    if (!image.IsOk()) return;
+    const bool larger = image.GetWidth() > side || image.GetHeight() > side;
+    if (!ownThumbnail && !larger) return;
     const std::string path = CachedThumbnailPath(key, size);
     if (OpenRecording(path, key).Valid()) return;
-    const PixelSize fitted = FitThumbnail({full.GetWidth(), full.GetHeight()}, {side, side});
-    if (fitted.width <= 0 || fitted.height <= 0) return;
-    // Averaging boxes costs what the whole picture costs; picking every
-    // n-th pixel down to four times the size first keeps it at a few
-    // milliseconds for a big texture and the result smooth.
-    wxImage thumbnail = full;
-    if (full.GetWidth() > 4 * fitted.width && full.GetHeight() > 4 * fitted.height) {
-        thumbnail = full.Scale(4 * fitted.width, 4 * fitted.height, wxIMAGE_QUALITY_NEAREST);
+    wxImage thumbnail = image;
+    if (larger) {
+        const PixelSize fitted = FitThumbnail({image.GetWidth(), image.GetHeight()}, {side, side});
+        if (fitted.width <= 0 || fitted.height <= 0) return;
+        // Averaging boxes costs what the whole picture costs; picking every
+        // n-th pixel down to four times the size first keeps it at a few
+        // milliseconds for a big texture and the result smooth.
+        if (image.GetWidth() > 4 * fitted.width && image.GetHeight() > 4 * fitted.height) {
+            thumbnail = image.Scale(4 * fitted.width, 4 * fitted.height, wxIMAGE_QUALITY_NEAREST);
+        }
+        thumbnail = thumbnail.Scale(fitted.width, fitted.height, wxIMAGE_QUALITY_BOX_AVERAGE);
     }
-    thumbnail = thumbnail.Scale(fitted.width, fitted.height, wxIMAGE_QUALITY_BOX_AVERAGE);
     // A cache that cannot be written costs only the next decode's time.
     WriteCachedThumbnail(path, key, thumbnail.GetWidth(), thumbnail.GetHeight(),
                          thumbnail.GetData(),

@@ -24,6 +24,9 @@ std::optional<ThumbnailKey> CacheKeyOfFile(const wxString& path, const struct st
 wxImage ReadCachedThumbnail(PreviewProcess& process, const ThumbnailKey& key, PixelSize pane,
                             const std::atomic<bool>& superseded);
 
-// Writes a thumbnail of the decoded `full` picture for `pane` into the
-// cache, unless the picture is no larger than that or a valid one is there.
-void CacheThumbnail(const ThumbnailKey& key, const wxImage& full, PixelSize pane);
+// Writes a thumbnail for `pane` into the cache, unless a valid one is there:
+// the decoded picture `image` made smaller (nothing when it is no larger than
+// the cache's size), or, with `ownThumbnail`, `image` as it is, a thumbnail
+// the format drew itself.
+void CacheThumbnail(const ThumbnailKey& key, const wxImage& image, PixelSize pane,
+                    bool ownThumbnail);

@@ -1,5 +1,6 @@
 #include "images/picture_decode.h"
 
+#include "images/font_specimen.h"
 #include "images/jpeg_thumbnail.h"
 #include "images/picture_size.h"
 #include "images/png_decode.h"
@@ -11,15 +12,18 @@
 namespace {
 
 // Formats whose header another library reads first: the texture plug-in
-// checks the size itself, and an SVG is rendered at a size of its own.
+// checks the size itself, and an SVG and a font's specimen are drawn at a
+// size of their own.
 bool SizeReadByItsDecoder(PictureFormat format) {
     return format == PictureFormat::Svg || format == PictureFormat::Exr ||
-           format == PictureFormat::Hdr;
+           format == PictureFormat::Hdr || format == PictureFormat::Font;
 }
 
-bool Decode(PictureFormat format, const std::vector<unsigned char>& bytes, PicturePixels& pixels,
-            const StopRequest& stop) {
+bool Decode(PictureFormat format, const std::vector<unsigned char>& bytes, PixelSize thumbnailPane,
+            PicturePixels& pixels, PicturePixels& thumbnail, const StopRequest& stop) {
     switch (format) {
+        case PictureFormat::Font:
+            return DrawFontPreview(bytes, thumbnailPane, pixels, thumbnail, stop);
         case PictureFormat::Png:
             return DecodePng(bytes, pixels, stop);
         case PictureFormat::WebP:
@@ -34,7 +38,8 @@ bool Decode(PictureFormat format, const std::vector<unsigned char>& bytes, Pictu
 }  // namespace
 
 PreviewStatus DecodePicture(PictureFormat format, const std::vector<unsigned char>& bytes,
-                            const std::string& pluginFolder, PicturePixels& pixels,
+                            const std::string& pluginFolder, PixelSize thumbnailPane,
+                            PicturePixels& pixels, PicturePixels& thumbnail,
                             const StopRequest& stop) {
     if (format == PictureFormat::None || !HasSignatureOf(format, bytes.data(), bytes.size())) {
         return PREVIEW_NOT_DECODED;
@@ -50,7 +55,7 @@ PreviewStatus DecodePicture(PictureFormat format, const std::vector<unsigned cha
         if (decode == nullptr) return PREVIEW_DECODER_MISSING;
         decoded = decode(format, bytes.data(), bytes.size(), &pixels, &stop);
     } else {
-        decoded = Decode(format, bytes, pixels, stop);
+        decoded = Decode(format, bytes, thumbnailPane, pixels, thumbnail, stop);
     }
     return decoded ? PREVIEW_DECODED : PREVIEW_NOT_DECODED;
 }
@@ -67,8 +72,10 @@ PreviewStatus DecodePictureThumbnail(PictureFormat format, const std::vector<uns
         case PictureFormat::WebP:
             decoded = DecodeWebpThumbnail(bytes, width, height, pixels);
             break;
-        case PictureFormat::Png:
-            return DecodePicture(format, bytes, std::string(), pixels, stop);
+        case PictureFormat::Png: {
+            PicturePixels noThumbnail;
+            return DecodePicture(format, bytes, std::string(), {0, 0}, pixels, noThumbnail, stop);
+        }
         default:
             break;
     }

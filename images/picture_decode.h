@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/thumbnail_fit.h"
 #include "images/picture_format.h"
 #include "images/picture_pixels.h"
 #include "images/preview_protocol.h"
@@ -20,6 +21,10 @@ PreviewStatus DecodePictureThumbnail(PictureFormat format, const std::vector<uns
                                      int width, int height, PicturePixels& pixels,
                                      const StopRequest& stop);
 
+// A format that draws its own thumbnail (a font's "Aa") draws it into
+// `thumbnail`, within `thumbnailPane`; for the others it stays empty and
+// the program scales the picture.
 PreviewStatus DecodePicture(PictureFormat format, const std::vector<unsigned char>& bytes,
-                            const std::string& pluginFolder, PicturePixels& pixels,
+                            const std::string& pluginFolder, PixelSize thumbnailPane,
+                            PicturePixels& pixels, PicturePixels& thumbnail,
                             const StopRequest& stop);

@@ -64,22 +64,41 @@ bool IsSvg(const unsigned char* bytes, std::size_t size) {
     return text.find("<svg") != std::string_view::npos;
 }
 
+// The sfnt versions of TrueType (two of them), OpenType with CFF outlines
+// and collections, and the WOFF wrappings. Files are named .ttf and .otf
+// whatever their outlines, so every font format is one.
+bool IsFont(const HeaderBytes& header) {
+    for (const std::string_view tag :
+         {std::string_view("\0\1\0\0", 4), std::string_view("true"), std::string_view("OTTO"),
+          std::string_view("ttcf"), std::string_view("wOFF"), std::string_view("wOF2")}) {
+        if (header.Matches(0, tag)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 PictureFormat PictureFormatOfExtension(const std::string& extension) {
     static const std::unordered_map<std::string, PictureFormat> formats = {
-        {"png", PictureFormat::Png},   {"jpg", PictureFormat::Jpeg},  {"jpeg", PictureFormat::Jpeg},
-        {"jpe", PictureFormat::Jpeg},  {"jfif", PictureFormat::Jpeg}, {"gif", PictureFormat::Gif},
-        {"bmp", PictureFormat::Bmp},   {"dib", PictureFormat::Bmp},   {"tif", PictureFormat::Tiff},
-        {"tiff", PictureFormat::Tiff}, {"tga", PictureFormat::Tga},   {"tpic", PictureFormat::Tga},
-        {"icb", PictureFormat::Tga},   {"vda", PictureFormat::Tga},   {"vst", PictureFormat::Tga},
-        {"pcx", PictureFormat::Pcx},   {"pnm", PictureFormat::Pnm},   {"pbm", PictureFormat::Pnm},
-        {"pgm", PictureFormat::Pnm},   {"ppm", PictureFormat::Pnm},   {"ico", PictureFormat::Ico},
-        {"cur", PictureFormat::Cur},   {"ani", PictureFormat::Ani},   {"iff", PictureFormat::Iff},
-        {"lbm", PictureFormat::Iff},   {"ilbm", PictureFormat::Iff},  {"xpm", PictureFormat::Xpm},
-        {"webp", PictureFormat::WebP}, {"svg", PictureFormat::Svg},   {"dds", PictureFormat::Dds},
-        {"psd", PictureFormat::Psd},   {"psb", PictureFormat::Psd},   {"exr", PictureFormat::Exr},
-        {"hdr", PictureFormat::Hdr},
+        {"png", PictureFormat::Png},   {"jpg", PictureFormat::Jpeg},
+        {"jpeg", PictureFormat::Jpeg}, {"jpe", PictureFormat::Jpeg},
+        {"jfif", PictureFormat::Jpeg}, {"gif", PictureFormat::Gif},
+        {"bmp", PictureFormat::Bmp},   {"dib", PictureFormat::Bmp},
+        {"tif", PictureFormat::Tiff},  {"tiff", PictureFormat::Tiff},
+        {"tga", PictureFormat::Tga},   {"tpic", PictureFormat::Tga},
+        {"icb", PictureFormat::Tga},   {"vda", PictureFormat::Tga},
+        {"vst", PictureFormat::Tga},   {"pcx", PictureFormat::Pcx},
+        {"pnm", PictureFormat::Pnm},   {"pbm", PictureFormat::Pnm},
+        {"pgm", PictureFormat::Pnm},   {"ppm", PictureFormat::Pnm},
+        {"ico", PictureFormat::Ico},   {"cur", PictureFormat::Cur},
+        {"ani", PictureFormat::Ani},   {"iff", PictureFormat::Iff},
+        {"lbm", PictureFormat::Iff},   {"ilbm", PictureFormat::Iff},
+        {"xpm", PictureFormat::Xpm},   {"webp", PictureFormat::WebP},
+        {"svg", PictureFormat::Svg},   {"dds", PictureFormat::Dds},
+        {"psd", PictureFormat::Psd},   {"psb", PictureFormat::Psd},
+        {"exr", PictureFormat::Exr},   {"hdr", PictureFormat::Hdr},
+        {"ttf", PictureFormat::Font},  {"otf", PictureFormat::Font},
+        {"woff", PictureFormat::Font}, {"woff2", PictureFormat::Font},
     };
     const auto found = formats.find(extension);
     return found == formats.end() ? PictureFormat::None : found->second;
@@ -130,6 +149,8 @@ bool HasSignatureOf(PictureFormat format, const unsigned char* bytes, std::size_
             return header.Matches(0, "\x76\x2F\x31\x01");
         case PictureFormat::Hdr:
             return header.Matches(0, "#?RADIANCE") || header.Matches(0, "#?RGBE");
+        case PictureFormat::Font:
+            return IsFont(header);
         case PictureFormat::None:
             return false;
     }

@@ -24,7 +24,9 @@ enum class PictureFormat {
     Dds,
     Psd,
     Exr,
-    Hdr
+    Hdr,
+    // TrueType, OpenType and their web wrappings: drawn as a specimen.
+    Font
 };
 
 // The format a file extension (lower case, no period) names; None for any other.
@@ -37,5 +39,5 @@ bool HasSignatureOf(PictureFormat format, const unsigned char* bytes, std::size_
 
 // The format whose magic the bytes begin with, None if none: for pictures
 // embedded in other files, which come without a name. TGA is never the answer,
-// as it has no magic.
+// as it has no magic, nor Font, which is no picture to embed.
 PictureFormat SniffPictureFormat(const unsigned char* bytes, std::size_t size);

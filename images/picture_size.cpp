@@ -354,6 +354,7 @@ std::optional<long long> DeclaredPixels(PictureFormat format, const unsigned cha
         case PictureFormat::Exr:
         case PictureFormat::Hdr:
         case PictureFormat::Svg:
+        case PictureFormat::Font:
         case PictureFormat::None:
             return std::nullopt;
     }

@@ -14,6 +14,6 @@
 // Nothing when the bytes are not of `format`, the header is cut short or
 // damaged, or it declares a zero or negative size or a side beyond 2^31.
 // EXR, HDR and SVG always give nothing: their own libraries report the size
-// before they decode.
+// before they decode. So do fonts, whose specimen has a size of its own.
 std::optional<long long> DeclaredPixels(PictureFormat format, const unsigned char* bytes,
                                         std::size_t size);

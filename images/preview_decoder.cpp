@@ -67,9 +67,11 @@ DecodedPreview PreviewDecoder::Decode(PreviewProcess& process, const Job& job,
         wxImage quick;
         if (key) quick = ReadCachedThumbnail(process, *key, job.thumbnailPane, superseded);
         if (!quick.IsOk() && (format == PictureFormat::Jpeg || format == PictureFormat::WebP)) {
-            PreviewOutcome scaled = process.Decode(file.Get(), format, stop, job.thumbnailPane);
-            if (scaled.kind == PreviewOutcome::PICTURE)
+            PreviewOutcome scaled =
+                process.Decode(file.Get(), format, job.thumbnailPane, stop, true);
+            if (scaled.kind == PreviewOutcome::PICTURE) {
                 quick = ImageOfPixels(std::move(scaled.pixels));
+            }
         }
         if (quick.IsOk() && !superseded) {
             decoded.kind = DecodedPreview::PICTURE;
@@ -78,7 +80,7 @@ DecodedPreview PreviewDecoder::Decode(PreviewProcess& process, const Job& job,
             return decoded;
         }
     }
-    PreviewOutcome outcome = process.Decode(file.Get(), format, stop);
+    PreviewOutcome outcome = process.Decode(file.Get(), format, job.thumbnailPane, stop);
     if (outcome.kind != PreviewOutcome::PICTURE) {
         // Not to the media control either: its plug-ins would decode the
         // picture in this process after all.
@@ -95,7 +97,13 @@ DecodedPreview PreviewDecoder::Decode(PreviewProcess& process, const Job& job,
         return decoded;
     }
     decoded.kind = DecodedPreview::PICTURE;
+    if (outcome.thumbnail.rgb) {
+        // The format drew its own (a font's letters): that is what the cache keeps.
+        decoded.thumbnail = ImageOfPixels(std::move(outcome.thumbnail));
+        if (key) CacheThumbnail(*key, decoded.thumbnail, job.thumbnailPane, true);
+        return decoded;
+    }
     decoded.thumbnail = FittedThumbnail(decoded.full, job.thumbnailPane);
-    if (key) CacheThumbnail(*key, decoded.full, job.thumbnailPane);
+    if (key) CacheThumbnail(*key, decoded.full, job.thumbnailPane, false);
     return decoded;
 }

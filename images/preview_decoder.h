@@ -21,7 +21,7 @@ struct DecodedPreview {
     wxString path;
     Kind kind = SOUND;
     wxImage full;
-    wxImage thumbnail;  // not made when the pane has no area
+    wxImage thumbnail;  // the format's own, or the picture scaled; none when the pane has no area
     // Only the thumbnail came, the quick way: the full picture is yet to be asked for.
     bool thumbnailOnly = false;
 };

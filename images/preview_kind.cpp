@@ -23,7 +23,9 @@ bool Lists(const char* const (&extensions)[N], const std::string& extension) {
 }  // namespace
 
 PreviewKind PreviewKindOfExtension(const std::string& extension) {
-    if (PictureFormatOfExtension(extension) != PictureFormat::None) return PreviewKind::Picture;
+    const PictureFormat format = PictureFormatOfExtension(extension);
+    if (format == PictureFormat::Font) return PreviewKind::Font;
+    if (format != PictureFormat::None) return PreviewKind::Picture;
     if (Lists(kVideoExtensions, extension)) return PreviewKind::Video;
     if (Lists(kSoundExtensions, extension)) return PreviewKind::Sound;
     return PreviewKind::None;

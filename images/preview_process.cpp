@@ -37,36 +37,54 @@ constexpr int SEALS = F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE;
 std::mutex substituteMutex;
 std::string substituteProgram;
 
-// The picture in a memory file from the process: sealed against change, and
-// of exactly the size its own header gives.
-bool TakePixels(int fd, PicturePixels& pixels) {
+// A picture at `offset` of a memory file's bytes, header and pixels whole
+// within them; the offset just past it, 0 when there is none.
+std::size_t ReadPicture(const unsigned char* bytes, std::size_t size, std::size_t offset,
+                        PicturePixels& pixels) {
+    PicturePixelsHeader header;
+    if (size - offset < sizeof header) return 0;
+    std::memcpy(&header, bytes + offset, sizeof header);
+    const long long count = static_cast<long long>(header.width) * header.height;
+    const bool valid = std::memcmp(header.magic, PICTURE_PIXELS_MAGIC, sizeof header.magic) == 0 &&
+                       header.width > 0 && header.height > 0 && count <= MAX_PICTURE_PIXELS &&
+                       (header.hasAlpha == 0 || header.hasAlpha == 1) &&
+                       size - offset - sizeof header >=
+                           static_cast<std::size_t>(count) * (header.hasAlpha ? 4 : 3) &&
+                       pixels.Allocate(header.width, header.height, header.hasAlpha != 0);
+    if (!valid) return 0;
+    const unsigned char* rgb = bytes + offset + sizeof header;
+    std::memcpy(pixels.rgb.get(), rgb, 3 * pixels.PixelCount());
+    if (pixels.hasAlpha) {
+        std::memcpy(pixels.alpha.get(), rgb + 3 * pixels.PixelCount(), pixels.PixelCount());
+    }
+    return offset + sizeof header + pixels.PixelCount() * (pixels.hasAlpha ? 4 : 3);
+}
+
+// The picture in a memory file from the process, and the thumbnail after it
+// if the format drew one: sealed against change, and of exactly the size
+// their own headers give. A thumbnail larger than the pane is a lie.
+bool TakePictures(int fd, PixelSize pane, PreviewOutcome& outcome) {
     struct stat info;
     const int seals = fcntl(fd, F_GET_SEALS);
     if (seals < 0 || (seals & SEALS) != SEALS || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
-        info.st_size < static_cast<off_t>(sizeof(PicturePixelsHeader))) {
+        info.st_size <= 0) {
         return false;
     }
     const std::size_t size = static_cast<std::size_t>(info.st_size);
     void* mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
     if (mapped == MAP_FAILED) return false;
     const auto* bytes = static_cast<const unsigned char*>(mapped);
-    PicturePixelsHeader header;
-    std::memcpy(&header, bytes, sizeof header);
-    const long long count = static_cast<long long>(header.width) * header.height;
-    const bool valid =
-        std::memcmp(header.magic, PICTURE_PIXELS_MAGIC, sizeof header.magic) == 0 &&
-        header.width > 0 && header.height > 0 && count <= MAX_PICTURE_PIXELS &&
-        (header.hasAlpha == 0 || header.hasAlpha == 1) &&
-        size == sizeof header + static_cast<std::size_t>(count) * (header.hasAlpha ? 4 : 3) &&
-        pixels.Allocate(header.width, header.height, header.hasAlpha != 0);
-    if (valid) {
-        const unsigned char* rgb = bytes + sizeof header;
-        std::memcpy(pixels.rgb.get(), rgb, 3 * pixels.PixelCount());
-        if (pixels.hasAlpha) {
-            std::memcpy(pixels.alpha.get(), rgb + 3 * pixels.PixelCount(), pixels.PixelCount());
-        }
+    const std::size_t pictureEnd = ReadPicture(bytes, size, 0, outcome.pixels);
+    bool valid = pictureEnd == size;
+    if (pictureEnd != 0 && pictureEnd < size) {
+        valid = ReadPicture(bytes, size, pictureEnd, outcome.thumbnail) == size &&
+                outcome.thumbnail.width <= pane.width && outcome.thumbnail.height <= pane.height;
     }
     munmap(mapped, size);
+    if (!valid) {
+        outcome.pixels = PicturePixels();
+        outcome.thumbnail = PicturePixels();
+    }
     return valid;
 }
 
@@ -194,25 +212,22 @@ bool PreviewProcess::AwaitReady() {
            !unexpected.Valid();
 }
 
-PreviewOutcome PreviewProcess::Decode(int file, PictureFormat format,
-                                      const std::function<bool()>& superseded,
-                                      std::optional<PixelSize> thumbnail) {
+PreviewOutcome PreviewProcess::Decode(int file, PictureFormat format, PixelSize thumbnailPane,
+                                      const std::function<bool()>& superseded, bool thumbnailOnly) {
     std::lock_guard<std::mutex> lock(m_decoding);
-    PreviewRequest request{++m_lastId, static_cast<std::uint32_t>(format), 0, 0, 0};
-    if (thumbnail) {
-        request.thumbnailOnly = 1;
-        request.thumbnailWidth = static_cast<std::uint32_t>(thumbnail->width);
-        request.thumbnailHeight = static_cast<std::uint32_t>(thumbnail->height);
-    }
+    const PreviewRequest request{++m_lastId, static_cast<std::uint32_t>(format),
+                                 static_cast<std::uint32_t>(std::max(0, thumbnailPane.width)),
+                                 static_cast<std::uint32_t>(std::max(0, thumbnailPane.height)),
+                                 thumbnailOnly ? 1u : 0u};
     // A process that died since its last answer gets one successor.
     bool sent = false;
     for (int attempt = 0; attempt < 2 && !sent; ++attempt) {
-        if (!EnsureRunning()) return {PreviewOutcome::NO_PROCESS, {}};
+        if (!EnsureRunning()) return {PreviewOutcome::NO_PROCESS, {}, {}};
         sent = SendWithDescriptor(m_socket.Get(), &request, sizeof request, file);
         if (!sent) Discard();
     }
     if (!sent) return {};
-    PreviewOutcome outcome = AwaitAnswer(request.id, superseded);
+    PreviewOutcome outcome = AwaitAnswer(request, superseded);
     if (outcome.kind == PreviewOutcome::DECODER_MISSING) {
         Warn(m_decoderMissingSaid,
              std::string("DDS, PSD, PSB, OpenEXR and Radiance HDR textures are previewed once "
@@ -222,8 +237,11 @@ PreviewOutcome PreviewProcess::Decode(int file, PictureFormat format,
     return outcome;
 }
 
-PreviewOutcome PreviewProcess::AwaitAnswer(std::uint32_t id,
+PreviewOutcome PreviewProcess::AwaitAnswer(const PreviewRequest& request,
                                            const std::function<bool()>& superseded) {
+    const std::uint32_t id = request.id;
+    const PixelSize pane{static_cast<int>(request.thumbnailWidth),
+                         static_cast<int>(request.thumbnailHeight)};
     const Clock::time_point deadline = Clock::now() + LONGEST_DECODE;
     Clock::time_point stopDeadline = Clock::time_point::max();
     while (true) {
@@ -250,7 +268,7 @@ PreviewOutcome PreviewProcess::AwaitAnswer(std::uint32_t id,
         PreviewOutcome outcome;
         switch (answer.status) {
             case PREVIEW_DECODED:
-                if (!pixels.Valid() || !TakePixels(pixels.Get(), outcome.pixels)) break;
+                if (!pixels.Valid() || !TakePictures(pixels.Get(), pane, outcome)) break;
                 outcome.kind = PreviewOutcome::PICTURE;
                 return outcome;
             case PREVIEW_NOT_DECODED:

@@ -25,6 +25,7 @@ struct PreviewOutcome {
     };
     Kind kind = NOT_A_PICTURE;
     PicturePixels pixels;
+    PicturePixels thumbnail;  // empty unless the format drew its own
 };
 
 // The window's side of the preview process (preview_process_main.cpp): it
@@ -44,11 +45,12 @@ class PreviewProcess {
 
     // Starts the process ahead of the first decode; nothing when it runs.
     void Start();
-    // Decodes the regular file open as `file` as `format`. `superseded` is
-    // asked while the process works. With `thumbnail`, only a quick picture
-    // covering that size is wanted (see PreviewRequest).
-    PreviewOutcome Decode(int file, PictureFormat format, const std::function<bool()>& superseded,
-                          std::optional<PixelSize> thumbnail = std::nullopt);
+    // Decodes the regular file open as `file` as `format`, with any thumbnail
+    // the format draws itself made for `thumbnailPane`. `superseded` is
+    // asked while the process works. With `thumbnailOnly`, only a quick
+    // picture covering the pane is wanted (see PreviewRequest).
+    PreviewOutcome Decode(int file, PictureFormat format, PixelSize thumbnailPane,
+                          const std::function<bool()>& superseded, bool thumbnailOnly = false);
     // Ends the process at once; a decode waiting for it returns soon after.
     void End();
     // What the user should be told, each kind of problem once: taken away.
@@ -57,7 +59,8 @@ class PreviewProcess {
   private:
     bool EnsureRunning();
     bool AwaitReady();
-    PreviewOutcome AwaitAnswer(std::uint32_t id, const std::function<bool()>& superseded);
+    PreviewOutcome AwaitAnswer(const PreviewRequest& request,
+                               const std::function<bool()>& superseded);
     void Warn(bool& said, const std::string& text);
     // Ends the process and forgets it; the decoding thread's side of End.
     void Discard();

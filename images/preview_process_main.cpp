@@ -81,23 +81,33 @@ bool ReadWholeFile(int fd, std::vector<unsigned char>& bytes) {
     return true;
 }
 
-// The pixels in a new memory file, sealed so that the program can map it
-// knowing that it can neither shrink nor change.
-int SealedPixelsFile(const PicturePixels& pixels) {
-    UniqueFd file(memfd_create("pixels", MFD_CLOEXEC | MFD_ALLOW_SEALING));
-    if (!file.Valid()) return -1;
+bool WritePicture(int file, const PicturePixels& pixels) {
     PicturePixelsHeader header;
     std::memcpy(header.magic, PICTURE_PIXELS_MAGIC, sizeof header.magic);
     header.width = pixels.width;
     header.height = pixels.height;
     header.hasAlpha = pixels.hasAlpha ? 1 : 0;
     const std::size_t count = pixels.PixelCount();
-    const bool written = WriteAll(file.Get(), &header, sizeof header) &&
-                         WriteAll(file.Get(), pixels.rgb.get(), 3 * count) &&
-                         (!pixels.hasAlpha || WriteAll(file.Get(), pixels.alpha.get(), count)) &&
+    return WriteAll(file, &header, sizeof header) && WriteAll(file, pixels.rgb.get(), 3 * count) &&
+           (!pixels.hasAlpha || WriteAll(file, pixels.alpha.get(), count));
+}
+
+// The picture, and the thumbnail when the format drew one, in a new memory
+// file, sealed so that the program can map it knowing that it can neither
+// shrink nor change.
+int SealedPixelsFile(const PicturePixels& pixels, const PicturePixels& thumbnail) {
+    UniqueFd file(memfd_create("pixels", MFD_CLOEXEC | MFD_ALLOW_SEALING));
+    if (!file.Valid()) return -1;
+    const bool written = WritePicture(file.Get(), pixels) &&
+                         (!thumbnail.rgb || WritePicture(file.Get(), thumbnail)) &&
                          fcntl(file.Get(), F_ADD_SEALS,
                                F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) == 0;
     return written ? file.Release() : -1;
+}
+
+// The pane's side as the decoders take it; any larger is no pane.
+int PaneSide(std::uint32_t side) {
+    return static_cast<int>(std::min<std::uint32_t>(side, 1U << 16));
 }
 
 // The process ends with the program, also while a decoder is stuck in a
@@ -132,16 +142,16 @@ PreviewStatus Decode(const PreviewRequest& request, int file, const std::string&
         std::vector<unsigned char> bytes;
         if (!ReadWholeFile(file, bytes)) return PREVIEW_NOT_DECODED;
         PicturePixels pixels;
+        PicturePixels thumbnail;
         const StopRequest stop = ProgramMovedOn;
+        const PixelSize pane{PaneSide(request.thumbnailWidth), PaneSide(request.thumbnailHeight)};
         const PictureFormat format = static_cast<PictureFormat>(request.format);
         const PreviewStatus status =
             request.thumbnailOnly != 0
-                ? DecodePictureThumbnail(
-                      format, bytes, static_cast<int>(std::min(request.thumbnailWidth, 16384u)),
-                      static_cast<int>(std::min(request.thumbnailHeight, 16384u)), pixels, stop)
-                : DecodePicture(format, bytes, pluginFolder, pixels, stop);
+                ? DecodePictureThumbnail(format, bytes, pane.width, pane.height, pixels, stop)
+                : DecodePicture(format, bytes, pluginFolder, pane, pixels, thumbnail, stop);
         if (status != PREVIEW_DECODED) return status;
-        pixelsFile.Reset(SealedPixelsFile(pixels));
+        pixelsFile.Reset(SealedPixelsFile(pixels, thumbnail));
         return pixelsFile.Valid() ? PREVIEW_DECODED : PREVIEW_NOT_DECODED;
     } catch (const std::exception&) {
         return PREVIEW_NOT_DECODED;

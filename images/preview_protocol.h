@@ -10,21 +10,24 @@
 // pixels travel as descriptors beside the messages.
 
 // The program asks for a decode of the attached file as `format` (a
-// PictureFormat), or, with no format and no file, for the running decode
-// `id` to stop. With `thumbnailOnly`, only a picture that covers
-// `thumbnailWidth` by `thumbnailHeight` is wanted, made the quick way the
-// format allows (a scaled decode), or no picture when it has none.
+// PictureFormat), with a thumbnail pane of the size given, or, with no
+// format and no file, for the running decode `id` to stop. With
+// `thumbnailOnly`, only a picture that covers the pane is wanted, made the
+// quick way the format allows (a scaled decode), or no picture when it has
+// none.
 struct PreviewRequest {
     std::uint32_t id;
     std::uint32_t format;
-    std::uint32_t thumbnailOnly;
     std::uint32_t thumbnailWidth;
     std::uint32_t thumbnailHeight;
+    std::uint32_t thumbnailOnly;
 };
 
 enum PreviewStatus : std::int32_t {
     PREVIEW_NOT_DECODED = 0,
-    // A sealed memory file with the picture (PicturePixelsHeader) is attached.
+    // A sealed memory file with the picture (PicturePixelsHeader and its
+    // pixels) is attached. A second picture may follow the first: the
+    // thumbnail that the format draws itself, no larger than the pane.
     PREVIEW_DECODED = 1,
     // The format's decoder is a package that is not installed.
     PREVIEW_DECODER_MISSING = 2,

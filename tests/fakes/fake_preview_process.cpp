@@ -21,18 +21,48 @@ void Answer(std::uint32_t id, PreviewStatus status, int fd = -1) {
     SendWithDescriptor(PREVIEW_SOCKET_FD, &answer, sizeof answer, fd);
 }
 
+// Writes a header for a picture of `width` by `height` and `actual` RGB
+// pixels after it.
+void WritePicture(int fd, int width, int height, std::size_t actual) {
+    PicturePixelsHeader header;
+    std::memcpy(header.magic, PICTURE_PIXELS_MAGIC, sizeof header.magic);
+    header.width = width;
+    header.height = height;
+    header.hasAlpha = 0;
+    WriteAll(fd, &header, sizeof header);
+    WriteAll(fd, std::string(3 * actual, '\x7f'));
+}
+
+int MemoryFile() {
+    return memfd_create("pixels", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+}
+
+void Seal(int fd) {
+    fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE);
+}
+
 // A memory file holding a header for `declared` pixels a side and `actual`
 // pixels a side of RGB bytes.
 int PixelsFile(int declared, int actual, bool sealed) {
-    const int fd = memfd_create("pixels", MFD_CLOEXEC | MFD_ALLOW_SEALING);
-    PicturePixelsHeader header;
-    std::memcpy(header.magic, PICTURE_PIXELS_MAGIC, sizeof header.magic);
-    header.width = declared;
-    header.height = declared;
-    header.hasAlpha = 0;
-    WriteAll(fd, &header, sizeof header);
-    WriteAll(fd, std::string(3 * static_cast<std::size_t>(actual) * actual, '\x7f'));
-    if (sealed) fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE);
+    const int fd = MemoryFile();
+    WritePicture(fd, declared, declared, static_cast<std::size_t>(actual) * actual);
+    if (sealed) Seal(fd);
+    return fd;
+}
+
+// A true picture followed by a thumbnail one pixel wider than the pane, or
+// by bytes that are no picture at all.
+int PictureAndMoreFile(const PreviewRequest& request, bool thumbnailTooWide) {
+    const int fd = MemoryFile();
+    WritePicture(fd, 16, 16, 16 * 16);
+    if (thumbnailTooWide) {
+        const int width = static_cast<int>(request.thumbnailWidth) + 1;
+        const int height = static_cast<int>(request.thumbnailHeight);
+        WritePicture(fd, width, height, static_cast<std::size_t>(width) * height);
+    } else {
+        WriteAll(fd, std::string("BMPIXEL2 and then nothing of sense"));
+    }
+    Seal(fd);
     return fd;
 }
 
@@ -66,6 +96,9 @@ int main() {
         }
     } else if (how == "lying-header") {
         Answer(request.id, PREVIEW_DECODED, PixelsFile(4096, 16, true));
+    } else if (how == "oversized-thumbnail" || how == "trailing-bytes") {
+        Answer(request.id, PREVIEW_DECODED,
+               PictureAndMoreFile(request, how == "oversized-thumbnail"));
     } else if (how == "wrong-id") {
         Answer(request.id + 7, PREVIEW_DECODED, PixelsFile(16, 16, true));
     }

@@ -151,7 +151,8 @@ TEST_P(LyingPreviewProcessTest, TheProgramSurvivesAndTheNextPictureShows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fakes, LyingPreviewProcessTest,
-                         testing::Values("shrinking", "lying-header", "wrong-id", "silent"),
+                         testing::Values("shrinking", "lying-header", "oversized-thumbnail",
+                                         "trailing-bytes", "wrong-id", "silent"),
                          [](const testing::TestParamInfo<const char*>& param) {
                              std::string name = param.param;
                              name.erase(std::remove(name.begin(), name.end(), '-'), name.end());

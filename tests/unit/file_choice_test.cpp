@@ -105,7 +105,9 @@ TEST_F(FileChoiceTest, PreviewTakesTheBestKindItCanShow) {
         {{"A/x.ogg", "A/x.jpg", "A/x.wav"}, "", "assets/A/x.jpg"},
         {{"A/x.aiff", "A/x.wav"}, "", "assets/A/x.aiff"},   // one kind: the first listed
         {{"A/x.PNG", "A/x.wav"}, "wav", "assets/A/x.wav"},  // a priority that leads to a file wins
-        {{"A/x.mtl", "A/x.txt"}, "", "assets/A/x.mtl"},     // nothing to show: the stored path
+        {{"A/x.ttf", "A/x.wav"}, "", "assets/A/x.wav"},
+        {{"A/x.mtl", "A/x.woff2"}, "", "assets/A/x.woff2"},
+        {{"A/x.mtl", "A/x.txt"}, "", "assets/A/x.mtl"},  // nothing to show: the stored path
     };
     for (const Case& c : cases) {
         TempWorkingFolder folder;

@@ -293,7 +293,7 @@ TEST(PictureSizeTest, HostileHeaders) {
 TEST(PictureFormatTest, HeadersCarryOnlyTheirOwnSignature) {
     for (const Header& each : WellFormedHeaders()) {
         for (int i = static_cast<int>(PictureFormat::None);
-             i <= static_cast<int>(PictureFormat::Hdr); ++i) {
+             i <= static_cast<int>(PictureFormat::Font); ++i) {
             const auto format = static_cast<PictureFormat>(i);
             EXPECT_EQ(HasSignatureOf(format, each.bytes.data(), each.bytes.size()),
                       format == each.format)
@@ -361,6 +361,35 @@ TEST(PictureFormatTest, SignaturesOfTextAndNearMisses) {
     EXPECT_EQ(SniffPictureFormat(text.data(), text.size()), PictureFormat::None);
 }
 
+// Every font format under every font extension, since files are named .ttf
+// or .otf whatever their outlines; never sniffed, since no picture embeds one.
+TEST(PictureFormatTest, FontSignatures) {
+    const struct {
+        const char* name;
+        ByteString bytes;
+        bool matches;
+    } cases[] = {
+        {"truetype", Bytes().Raw({0, 1, 0, 0}).Be16(17), true},
+        {"apple truetype", Bytes().Text("true").Be16(17), true},
+        {"opentype with cff outlines", Bytes().Text("OTTO").Be16(17), true},
+        {"collection", Bytes().Text("ttcf").Be32(0x10000), true},
+        {"woff", Bytes().Text("wOFF").Raw({0, 1, 0, 0}), true},
+        {"woff2", Bytes().Text("wOF2").Text("OTTO"), true},
+        {"truetype cut short", Bytes().Raw({0, 1, 0}), false},
+        {"sfnt version 2", Bytes().Raw({0, 2, 0, 0}), false},
+        {"opentype misspelt", Bytes().Text("OTTo"), false},
+        {"woff of an unknown version", Bytes().Text("wOF3"), false},
+        {"a postscript font", Bytes().Text("%!PS-AdobeFont-1.0"), false},
+    };
+    for (const auto& each : cases) {
+        EXPECT_EQ(HasSignatureOf(PictureFormat::Font, each.bytes.data(), each.bytes.size()),
+                  each.matches)
+            << each.name;
+        EXPECT_EQ(SniffPictureFormat(each.bytes.data(), each.bytes.size()), PictureFormat::None)
+            << each.name;
+    }
+}
+
 TEST(PictureFormatTest, ExtensionsNameFormats) {
     const struct {
         PictureFormat format;
@@ -385,6 +414,7 @@ TEST(PictureFormatTest, ExtensionsNameFormats) {
         {PictureFormat::Psd, {"psd", "psb"}},
         {PictureFormat::Exr, {"exr"}},
         {PictureFormat::Hdr, {"hdr"}},
+        {PictureFormat::Font, {"ttf", "otf", "woff", "woff2"}},
         // Callers lower the case and drop the period themselves.
         {PictureFormat::None, {"PNG", ".png", "", "bin", "pic"}},
     };
