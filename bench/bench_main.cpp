@@ -31,6 +31,7 @@
 #include "harness/texture_files.h"
 #include "images/picture_decode.h"
 #include "images/preview_process.h"
+#include "photo_files.h"
 #include "resources/resources.h"
 #include "scan_floors.h"
 #include "store/annotation_store.h"
@@ -185,6 +186,11 @@ void PrepareBigImages(const Options& options) {
             fs::create_hard_link(media + (i % 2 == 0 ? "texture4096.png" : "texture8192.png"),
                                  link);
         }
+    }
+    // Big photographs, baseline and progressive, for the thumbnail that comes first.
+    for (const char* kind : {"baseline", "progressive"}) {
+        const std::string path = media + "photo-" + kind + ".jpg";
+        if (!fs::exists(path)) WritePhotoJpeg(path, 8192, 4096, kind[0] == 'p');
     }
     fs::create_directories(media + "formats");
     const std::string made = media + "formats/.made";
@@ -375,6 +381,53 @@ void MeasureHostilePictures(Table& table, wxFrame* frame, const FrameProbe& prob
     }
 }
 
+// Selects `row` and lets the toolkit run until the thumbnail pane shows a
+// picture; `busy` gets how long the selection itself held the window.
+double SelectToThumbnailMs(wxFrame* frame, const FrameProbe& probe, long row, double& busy) {
+    const auto start = std::chrono::steady_clock::now();
+    probe.List()->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    busy = Ms(start);
+    PumpUntil([&probe] { return probe.ThumbBitmap()->GetBitmap().IsOk(); }, 60000);
+    frame->Update();
+    return Ms(start);
+}
+
+// A big photograph's thumbnail, first from a scaled decode (the cache
+// emptied before), then from the shared thumbnail cache, beside libjpeg's
+// own 1/8-scaled decode of the file.
+void MeasureBigPhotos(Table& table, wxFrame* frame, const FrameProbe& probe, long imageRow,
+                      int runs) {
+    for (const std::string kind : {"baseline", "progressive"}) {
+        const long row = FindRow(probe.List(), "BenchMedia/photo-" + kind);
+        if (row < 0) continue;
+        const std::string path = "assets/BenchMedia/photo-" + kind + ".jpg";
+        std::vector<double> floors, firsts, cached, held;
+        double busy = 0;
+        for (int run = 0; run < runs; ++run) {
+            floors.push_back(LibjpegEighthDecodeMs(path));
+            std::filesystem::remove_all(getenv("XDG_CACHE_HOME"));
+            SelectAndDrawPictureMs(frame, probe, imageRow, busy);
+            PumpFor(100);
+            firsts.push_back(SelectToThumbnailMs(frame, probe, row, busy));
+            held.push_back(busy);
+            PumpUntil([&probe] { return !probe.PreviewPending(); }, 60000);
+            SelectAndDrawPictureMs(frame, probe, imageRow, busy);
+            PumpFor(100);
+            cached.push_back(SelectToThumbnailMs(frame, probe, row, busy));
+            held.push_back(busy);
+            PumpUntil([&probe] { return !probe.PreviewPending(); }, 60000);
+        }
+        const std::string label = "8192x4096 JPEG (" + kind + ")";
+        const Summary floor = Summarize(floors), first = Summarize(firsts);
+        table.Row(label + ": libjpeg's 1/8 decode alone", floor);
+        table.Row("  select to thumbnail drawn", first);
+        table.Value("  / libjpeg's 1/8 decode", first.median / floor.median, "x");
+        table.Row("  again, from the thumbnail cache: select to thumbnail drawn",
+                  Summarize(cached));
+        table.Row("  the window held per selection", Summarize(held));
+    }
+}
+
 // Created to first painted, pumping the toolkit meanwhile.
 double ShowFrameMs(const std::function<wxFrame*()>& make) {
     const auto start = std::chrono::steady_clock::now();
@@ -511,6 +564,9 @@ void MeasureTextures(Table& table, wxFrame* frame, const FrameProbe& probe, long
 }
 
 void RunBenchmark(const Options& options) {
+    // Thumbnails go to a cache of the benchmark's own.
+    const std::string cache = std::filesystem::absolute(options.dir + "/xdg-cache").string();
+    setenv("XDG_CACHE_HOME", cache.c_str(), 1);
     PrepareCollection(options);
     PrepareBigImages(options);
     std::filesystem::current_path(options.dir);
@@ -625,6 +681,7 @@ void RunBenchmark(const Options& options) {
 
     MeasureTextures(table, frame, probe, imageRow, options.runs);
     MeasureHostilePictures(table, frame, probe, imageRow, options.runs);
+    MeasureBigPhotos(table, frame, probe, imageRow, options.runs);
 
     // Scrolling the list one page down from the top, until it is painted.
     wxRect firstRow;
