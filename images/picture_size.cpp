@@ -354,6 +354,8 @@ std::optional<long long> DeclaredPixels(PictureFormat format, const unsigned cha
         case PictureFormat::Exr:
         case PictureFormat::Hdr:
         case PictureFormat::Svg:
+        case PictureFormat::Sound:
+        case PictureFormat::Video:
         case PictureFormat::None:
             return std::nullopt;
     }

@@ -385,6 +385,10 @@ TEST(PictureFormatTest, ExtensionsNameFormats) {
         {PictureFormat::Psd, {"psd", "psb"}},
         {PictureFormat::Exr, {"exr"}},
         {PictureFormat::Hdr, {"hdr"}},
+        {PictureFormat::Sound,
+         {"wav", "ogg", "oga", "mp3", "flac", "opus", "m4a", "aac", "aif", "aiff", "wma", "mid",
+          "midi", "mod", "xm", "s3m", "it", "spx"}},
+        {PictureFormat::Video, {"ogv", "webm", "mkv", "mp4", "m4v", "avi", "mov", "mpg"}},
         // Callers lower the case and drop the period themselves.
         {PictureFormat::None, {"PNG", ".png", "", "bin", "pic"}},
     };
