@@ -31,8 +31,7 @@ void OrganizerFrame::OnAssetSelected(wxListEvent& event) {
     m_thumbBitmap->SetBitmap(wxBitmap());
     m_fullBitmap->SetBitmap(wxBitmap());
     ShowDecodingNotice(false);
-    const wxSize pane = m_thumbPanel->GetClientSize();
-    m_decoder.Request(path, {pane.GetWidth(), pane.GetHeight()});
+    m_decoder.Request(path, ThumbnailPane());
     // A quick picture is on screen before the handler returns, as it always
     // was; a slow one follows when its decode is done, and the window stays free.
     if (m_decoder.WaitForLatest(QUICK_DECODE_MS)) {
@@ -59,11 +58,23 @@ void OrganizerFrame::ShowDecodedPreview() {
             break;
         case DecodedPreview::SOUND:
             ShowSoundPreview(decoded->path);
+            // Its waveform, or the video's frame, comes when it is drawn:
+            // playing does not wait for it.
+            if (decoded->thumbnailFollows)
+                m_decoder.RequestThumbnail(decoded->path, ThumbnailPane());
+            break;
+        case DecodedPreview::THUMBNAIL:
+            if (decoded->thumbnail.IsOk()) m_thumbBitmap->SetBitmap(wxBitmap(decoded->thumbnail));
             break;
         case DecodedPreview::NOTHING:
             ShowNoPreview();
             break;
     }
+}
+
+PixelSize OrganizerFrame::ThumbnailPane() const {
+    const wxSize pane = m_thumbPanel->GetClientSize();
+    return {pane.GetWidth(), pane.GetHeight()};
 }
 
 void OrganizerFrame::ShowDecodingNotice(bool show) {

@@ -15,13 +15,16 @@
 struct DecodedPreview {
     enum Kind {
         PICTURE,
-        SOUND,    // not named as a picture: the media control gets the file
-        NOTHING,  // not a regular file, or a picture that cannot be shown
+        SOUND,      // not named as a picture: the media control gets the file
+        THUMBNAIL,  // a sound's or a video's own thumbnail, which follows the sound
+        NOTHING,    // not a regular file, or a picture that cannot be shown
     };
     wxString path;
     Kind kind = SOUND;
     wxImage full;
-    wxImage thumbnail;  // not made when the pane has no area
+    wxImage thumbnail;  // not made when the pane has no area or the file cannot be read
+    // A sound or a video whose thumbnail RequestThumbnail draws.
+    bool thumbnailFollows = false;
 };
 
 // Decodes the selection's file beside the window: the window's process
@@ -39,6 +42,8 @@ class PreviewDecoder {
 
     // Asks for `path`, thumbnail fitted into `thumbnailPane`.
     void Request(const wxString& path, PixelSize thumbnailPane);
+    // Asks for the thumbnail alone of a sound or a video shown already.
+    void RequestThumbnail(const wxString& path, PixelSize thumbnailPane);
     // Drops every request and result (a selection that shows no picture).
     void Cancel() { m_worker->Cancel(); }
     // Waits at most `ms` milliseconds for the latest request's result.
@@ -54,9 +59,12 @@ class PreviewDecoder {
     struct Job {
         wxString path;
         PixelSize thumbnailPane;
+        bool thumbnailOnly;
     };
     static DecodedPreview Decode(PreviewProcess& process, const Job& job,
                                  const std::atomic<bool>& superseded);
+    static DecodedPreview DrawThumbnail(PreviewProcess& process, const Job& job,
+                                        const std::atomic<bool>& superseded);
 
     std::shared_ptr<PreviewProcess> m_process;
     std::unique_ptr<LatestWinsWorker<Job, DecodedPreview>> m_worker;

@@ -194,10 +194,11 @@ bool PreviewProcess::AwaitReady() {
            !unexpected.Valid();
 }
 
-PreviewOutcome PreviewProcess::Decode(int file, PictureFormat format,
+PreviewOutcome PreviewProcess::Decode(int file, PictureFormat format, PixelSize thumbnailPane,
                                       const std::function<bool()>& superseded) {
     std::lock_guard<std::mutex> lock(m_decoding);
-    PreviewRequest request{++m_lastId, static_cast<std::uint32_t>(format)};
+    PreviewRequest request{++m_lastId, static_cast<std::uint32_t>(format), thumbnailPane.width,
+                           thumbnailPane.height};
     // A process that died since its last answer gets one successor.
     bool sent = false;
     for (int attempt = 0; attempt < 2 && !sent; ++attempt) {
@@ -206,7 +207,7 @@ PreviewOutcome PreviewProcess::Decode(int file, PictureFormat format,
         if (!sent) Discard();
     }
     if (!sent) return {};
-    PreviewOutcome outcome = AwaitAnswer(request.id, superseded);
+    PreviewOutcome outcome = AwaitAnswer(request.id, thumbnailPane, superseded);
     if (outcome.kind == PreviewOutcome::DECODER_MISSING) {
         Warn(m_decoderMissingSaid,
              std::string("DDS, PSD, PSB, OpenEXR and Radiance HDR textures are previewed once "
@@ -216,7 +217,7 @@ PreviewOutcome PreviewProcess::Decode(int file, PictureFormat format,
     return outcome;
 }
 
-PreviewOutcome PreviewProcess::AwaitAnswer(std::uint32_t id,
+PreviewOutcome PreviewProcess::AwaitAnswer(std::uint32_t id, PixelSize thumbnailPane,
                                            const std::function<bool()>& superseded) {
     const Clock::time_point deadline = Clock::now() + LONGEST_DECODE;
     Clock::time_point stopDeadline = Clock::time_point::max();
@@ -224,7 +225,7 @@ PreviewOutcome PreviewProcess::AwaitAnswer(std::uint32_t id,
         const Clock::time_point now = Clock::now();
         if (now >= deadline || now >= stopDeadline) break;
         if (stopDeadline == Clock::time_point::max() && superseded()) {
-            const PreviewRequest stop{id, 0};
+            const PreviewRequest stop{id, 0, 0, 0};
             SendWithDescriptor(m_socket.Get(), &stop, sizeof stop, -1);
             stopDeadline = now + STOP_GRACE;
         }
@@ -246,6 +247,14 @@ PreviewOutcome PreviewProcess::AwaitAnswer(std::uint32_t id,
             case PREVIEW_DECODED:
                 if (!pixels.Valid() || !TakePixels(pixels.Get(), outcome.pixels)) break;
                 outcome.kind = PreviewOutcome::PICTURE;
+                return outcome;
+            case PREVIEW_THUMBNAIL_ONLY:
+                if (!pixels.Valid() || !TakePixels(pixels.Get(), outcome.pixels) ||
+                    outcome.pixels.width > thumbnailPane.width ||
+                    outcome.pixels.height > thumbnailPane.height) {
+                    break;
+                }
+                outcome.kind = PreviewOutcome::THUMBNAIL;
                 return outcome;
             case PREVIEW_NOT_DECODED:
                 if (pixels.Valid()) break;

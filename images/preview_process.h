@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/thumbnail_fit.h"
 #include "images/picture_format.h"
 #include "images/picture_pixels.h"
 #include "images/preview_protocol.h"
@@ -17,6 +18,7 @@
 struct PreviewOutcome {
     enum Kind {
         PICTURE,          // `pixels` holds it
+        THUMBNAIL,        // `pixels` holds a thumbnail that fits the pane, and no more
         NOT_A_PICTURE,    // or a damaged one, or one beyond the limits
         DECODER_MISSING,  // its format's decoder is a package not installed
         NO_PROCESS,       // the process could not be started
@@ -42,9 +44,11 @@ class PreviewProcess {
 
     // Starts the process ahead of the first decode; nothing when it runs.
     void Start();
-    // Decodes the regular file open as `file` as `format`. `superseded` is
+    // Decodes the regular file open as `file` as `format`; the formats that
+    // draw their own thumbnail draw it into `thumbnailPane`. `superseded` is
     // asked while the process works.
-    PreviewOutcome Decode(int file, PictureFormat format, const std::function<bool()>& superseded);
+    PreviewOutcome Decode(int file, PictureFormat format, PixelSize thumbnailPane,
+                          const std::function<bool()>& superseded);
     // Ends the process at once; a decode waiting for it returns soon after.
     void End();
     // What the user should be told, each kind of problem once: taken away.
@@ -53,7 +57,8 @@ class PreviewProcess {
   private:
     bool EnsureRunning();
     bool AwaitReady();
-    PreviewOutcome AwaitAnswer(std::uint32_t id, const std::function<bool()>& superseded);
+    PreviewOutcome AwaitAnswer(std::uint32_t id, PixelSize thumbnailPane,
+                               const std::function<bool()>& superseded);
     void Warn(bool& said, const std::string& text);
     // Ends the process and forgets it; the decoding thread's side of End.
     void Discard();

@@ -11,10 +11,13 @@
 
 // The program asks for a decode of the attached file as `format` (a
 // PictureFormat), or, with no format and no file, for the running decode
-// `id` to stop.
+// `id` to stop. Formats that draw their own thumbnail draw it at most as
+// large as the thumbnail pane.
 struct PreviewRequest {
     std::uint32_t id;
     std::uint32_t format;
+    std::int32_t thumbnailWidth;
+    std::int32_t thumbnailHeight;
 };
 
 enum PreviewStatus : std::int32_t {
@@ -25,6 +28,9 @@ enum PreviewStatus : std::int32_t {
     PREVIEW_DECODER_MISSING = 2,
     // The first message of a new process (id 0): it is ready for requests.
     PREVIEW_READY = 3,
+    // The memory file holds only a thumbnail, no larger than the request's
+    // thumbnail pane: a sound's waveform or a video's frame.
+    PREVIEW_THUMBNAIL_ONLY = 4,
 };
 
 // The process answers a request with one of the statuses.
