@@ -10,6 +10,7 @@
 #include <gst/video/video.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -24,6 +25,10 @@ namespace {
 constexpr guint64 LONGEST_SOUND_SECONDS = 10 * 60;
 // How long a wait for GStreamer's threads lasts before `stop` is asked again.
 constexpr GstClockTime STOP_POLL = 20 * GST_MSECOND;
+// decodebin may swallow the error of a demuxer it is still trying out, and
+// the pipeline then waits for good: a wait this long for the next frame or
+// samples ends the decode.
+constexpr auto LONGEST_WAIT = std::chrono::seconds(8);
 
 struct EndPipeline {
     void operator()(GstElement* pipeline) const {
@@ -105,8 +110,11 @@ bool Failed(GstElement* pipeline) {
 // Waits until the pipeline is in the state it was last asked for; paused,
 // that is once its sink holds the first frame.
 bool Settle(GstElement* pipeline, const StopRequest& stop) {
+    const auto deadline = std::chrono::steady_clock::now() + LONGEST_WAIT;
     while (true) {
-        if (stop() || Failed(pipeline)) return false;
+        if (stop() || Failed(pipeline) || std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
         switch (gst_element_get_state(pipeline, nullptr, nullptr, STOP_POLL)) {
             case GST_STATE_CHANGE_SUCCESS:
                 return true;
@@ -116,6 +124,14 @@ bool Settle(GstElement* pipeline, const StopRequest& stop) {
                 return false;
         }
     }
+}
+
+// Accurate: the frame at the time, not the key frame before it, which may
+// well be the first.
+bool Seek(GstElement* pipeline, gint64 time) {
+    return gst_element_seek_simple(
+        pipeline, GST_FORMAT_TIME,
+        static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), time);
 }
 
 bool Fit(const GstSample* sample, int width, int height, PicturePixels& pixels) {
@@ -201,15 +217,19 @@ bool DrawSoundWaveform(int file, int width, int height, const StopRequest& stop,
         return false;
     }
     std::optional<WaveformPeaks> peaks;
+    auto deadline = std::chrono::steady_clock::now() + LONGEST_WAIT;
     int channels = 0;
     guint64 longest = 0;
     while (!peaks || peaks->Frames() < longest) {
-        if (stop() || Failed(pipeline.get())) return false;
+        if (stop() || Failed(pipeline.get()) || std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
         const Sample sample(gst_app_sink_try_pull_sample(sink, STOP_POLL));
         if (!sample) {
             if (gst_app_sink_is_eos(sink)) break;
             continue;
         }
+        deadline = std::chrono::steady_clock::now() + LONGEST_WAIT;
         const GstStructure* format = gst_caps_get_structure(gst_sample_get_caps(sample.get()), 0);
         int rate = 0;
         int sampleChannels = 0;
@@ -251,16 +271,17 @@ bool GrabVideoFrame(int file, int width, int height, const StopRequest& stop,
         return false;
     }
     gint64 duration = 0;
-    // Accurate: the frame at the time, not the key frame before it, which
-    // may well be the first.
+    // A stream that refuses seeking shows its first frame.
     if (gst_element_query_duration(pipeline.get(), GST_FORMAT_TIME, &duration) && duration > 0 &&
-        gst_element_seek_simple(
-            pipeline.get(), GST_FORMAT_TIME,
-            static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
-            duration / 10) &&
-        !Settle(pipeline.get(), stop)) {
+        Seek(pipeline.get(), duration / 10) && !Settle(pipeline.get(), stop)) {
         return false;
     }
-    const Sample frame(gst_app_sink_try_pull_preroll(sink, STOP_POLL));
+    Sample frame(gst_app_sink_try_pull_preroll(sink, STOP_POLL));
+    // A file that overstates its length puts the tenth past its end: the
+    // first frame then.
+    if (!frame && duration > 0 && Seek(pipeline.get(), 0)) {
+        if (!Settle(pipeline.get(), stop)) return false;
+        frame.reset(gst_app_sink_try_pull_preroll(sink, STOP_POLL));
+    }
     return frame && Fit(frame.get(), width, height, pixels);
 }

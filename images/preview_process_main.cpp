@@ -1,12 +1,12 @@
 // The preview process: every picture the program shows is decoded here,
-// never in the window's process, since every file under "assets" is
-// untrusted. The program starts it once and asks again and again; it gets
-// each file as an open descriptor and answers with the pixels in a sealed
-// memory file. Its socket to the program is descriptor 3 (messages in
-// preview_protocol.h). It is confined before the first request (sandbox.h)
-// and bounded in memory and processor time; the program ends it when a
-// decode takes too long. When the program goes, the socket closes and the
-// process ends.
+// and every sound's waveform and video's frame drawn here, never in the
+// window's process, since every file under "assets" is untrusted. The
+// program starts it once and asks again and again; it gets each file as an
+// open descriptor and answers with the pixels in a sealed memory file. Its
+// socket to the program is descriptor 3 (messages in preview_protocol.h).
+// It is confined before the first request (sandbox.h) and bounded in memory
+// and processor time; the program ends it when a decode takes too long.
+// When the program goes, the socket closes and the process ends.
 #include <fcntl.h>
 #include <malloc.h>
 #include <poll.h>
