@@ -121,6 +121,8 @@ class OrganizerFrame : public OrganizerFrameGui {
     void HandleTimerExpiry(int timerId);
     // Shows the latest selection's decoded file, if it is ready.
     void ShowDecodedPreview();
+    // The thumbnail pane's size, which thumbnails are fitted into.
+    PixelSize ThumbnailPane() const;
     void ShowDecodingNotice(bool show);
     void ShowImagePreview(const DecodedPreview& decoded);
     // A thumbnail that came before its picture; the picture is asked for next.

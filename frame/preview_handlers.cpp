@@ -43,8 +43,7 @@ void OrganizerFrame::OnAssetSelected(wxListEvent& event) {
     m_thumbBitmap->SetBitmap(wxBitmap());
     m_fullBitmap->SetBitmap(wxBitmap());
     ShowDecodingNotice(false);
-    const wxSize pane = m_thumbPanel->GetClientSize();
-    m_decoder.Request(path, {pane.GetWidth(), pane.GetHeight()}, true);
+    m_decoder.Request(path, ThumbnailPane(), true);
     // A quick picture is on screen before the handler returns, as it always
     // was; a slow one follows when its decode is done, and the window stays free.
     if (m_decoder.WaitForLatest(QUICK_DECODE_MS)) {
@@ -75,6 +74,14 @@ void OrganizerFrame::ShowDecodedPreview() {
             break;
         case DecodedPreview::SOUND:
             ShowSoundPreview(decoded->path);
+            // Its waveform, or the video's frame, comes when it is drawn:
+            // playing does not wait for it.
+            if (decoded->thumbnailFollows) {
+                m_decoder.RequestThumbnail(decoded->path, ThumbnailPane());
+            }
+            break;
+        case DecodedPreview::THUMBNAIL:
+            if (decoded->thumbnail.IsOk()) m_thumbBitmap->SetBitmap(wxBitmap(decoded->thumbnail));
             break;
         case DecodedPreview::NOTHING:
             ShowNoPreview();
@@ -82,13 +89,21 @@ void OrganizerFrame::ShowDecodedPreview() {
     }
 }
 
+PixelSize OrganizerFrame::ThumbnailPane() const {
+    const wxSize pane = m_thumbPanel->GetClientSize();
+    return {pane.GetWidth(), pane.GetHeight()};
+}
+
 void OrganizerFrame::ShowDecodingNotice(bool show) {
     if (!show) m_decodingTimer.Stop();
-    // A thumbnail that came first leaves only the full pane waiting.
+    // Only a pane that shows nothing yet waits: a thumbnail may come first,
+    // and a sound shows its picture while its waveform is drawn.
     const bool thumbWaits = show && !m_thumbBitmap->GetBitmap().IsOk();
-    if (m_thumbDecoding->IsShown() == thumbWaits && m_fullDecoding->IsShown() == show) return;
+    const bool fullWaits =
+        show && !m_fullBitmap->GetImage().IsOk() && !m_fullBitmap->GetBitmap().IsOk();
+    if (m_thumbDecoding->IsShown() == thumbWaits && m_fullDecoding->IsShown() == fullWaits) return;
     m_thumbDecoding->Show(thumbWaits);
-    m_fullDecoding->Show(show);
+    m_fullDecoding->Show(fullWaits);
     m_thumbPanel->Layout();
     m_fullPanel->Fit();
     m_fullScroll->FitInside();
@@ -100,8 +115,7 @@ void OrganizerFrame::ShowQuickThumbnail(const DecodedPreview& decoded) {
     m_playButton->Enable(false);
     m_stopButton->Enable(false);
     if (decoded.thumbnail.IsOk()) m_thumbBitmap->SetBitmap(wxBitmap(decoded.thumbnail));
-    const wxSize pane = m_thumbPanel->GetClientSize();
-    m_decoder.Request(decoded.path, {pane.GetWidth(), pane.GetHeight()}, false);
+    m_decoder.Request(decoded.path, ThumbnailPane(), false);
     m_decodingTimer.StartOnce(DECODING_NOTICE_MS);
 }
 

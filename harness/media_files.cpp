@@ -30,27 +30,50 @@ void AppendBigEndian(std::string& bytes, uint32_t value, int size) {
 }
 }  // namespace
 
-void WriteWav(const std::string& path, double seconds) {
-    const uint32_t rate = 22050;
-    const uint32_t samples = static_cast<uint32_t>(seconds * rate);
-    std::string data;
-    for (uint32_t i = 0; i < samples; ++i) {
-        const double value = 0.3 * std::sin(2 * M_PI * 440.0 * i / rate);
-        Append(data, static_cast<uint16_t>(static_cast<int16_t>(value * 32767)), 2);
-    }
+namespace {
+constexpr uint32_t WAV_RATE = 22050;
+
+// A 16-bit sample of a 440 Hz tone at `level`.
+void AppendTone(std::string& data, uint32_t frame, double level) {
+    const double value = level * std::sin(2 * M_PI * 440.0 * frame / WAV_RATE);
+    Append(data, static_cast<uint16_t>(static_cast<int16_t>(value * 32767)), 2);
+}
+
+void WritePcmWav(const std::string& path, uint32_t channels, const std::string& data) {
     std::string bytes = "RIFF";
     Append(bytes, 36 + static_cast<uint32_t>(data.size()), 4);
     bytes += "WAVEfmt ";
     Append(bytes, 16, 4);
     Append(bytes, 1, 2);  // PCM
-    Append(bytes, 1, 2);  // mono
-    Append(bytes, rate, 4);
-    Append(bytes, rate * 2, 4);
-    Append(bytes, 2, 2);
+    Append(bytes, channels, 2);
+    Append(bytes, WAV_RATE, 4);
+    Append(bytes, WAV_RATE * 2 * channels, 4);
+    Append(bytes, 2 * channels, 2);
     Append(bytes, 16, 2);
     bytes += "data";
     Append(bytes, static_cast<uint32_t>(data.size()), 4);
     WriteFile(path, bytes + data);
+}
+}  // namespace
+
+void WriteWav(const std::string& path, double seconds) {
+    const uint32_t samples = static_cast<uint32_t>(seconds * WAV_RATE);
+    std::string data;
+    for (uint32_t i = 0; i < samples; ++i) AppendTone(data, i, 0.3);
+    WritePcmWav(path, 1, data);
+}
+
+void WriteStereoWav(const std::string& path,
+                    const std::vector<std::pair<double, double>>& levelsPerSecond) {
+    std::string data;
+    uint32_t frame = 0;
+    for (const auto& [left, right] : levelsPerSecond) {
+        for (uint32_t i = 0; i < WAV_RATE; ++i, ++frame) {
+            AppendTone(data, frame, left);
+            AppendTone(data, frame, right);
+        }
+    }
+    WritePcmWav(path, 2, data);
 }
 
 void WriteTrackerModule(const std::string& path) {
@@ -119,5 +142,16 @@ bool WriteEncodedVideo(const std::string& path, const std::string& encoder) {
     const std::string command =
         "gst-launch-1.0 -q videotestsrc num-buffers=30 ! video/x-raw,width=64,height=48 ! " +
         encoder + " ! filesink location='" + path + "' >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+bool WriteColourClip(const std::string& path, const std::string& encoder,
+                     const std::string& colour) {
+    WriteFile(path);  // makes the folders
+    const std::string frames = " ! video/x-raw,width=64,height=48,framerate=30/1 ! c. ";
+    const std::string command =
+        "gst-launch-1.0 -q concat name=c ! videoconvert ! " + encoder + " ! filesink location='" +
+        path + "' videotestsrc num-buffers=2 pattern=black" + frames +
+        "videotestsrc num-buffers=28 pattern=" + colour + frames + ">/dev/null 2>&1";
     return std::system(command.c_str()) == 0;
 }

@@ -1,11 +1,17 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 // Small media files of the tests' own making.
 void WritePng(const std::string& path, int width, int height);
 // A mono 16-bit PCM tone of `seconds` length.
 void WriteWav(const std::string& path, double seconds);
+// A stereo 16-bit PCM tone, a second for each pair of levels (left, right;
+// 0 to 1).
+void WriteStereoWav(const std::string& path,
+                    const std::vector<std::pair<double, double>>& levelsPerSecond);
 // A four-channel ProTracker module: one square-wave sample played as a short
 // tune over one pattern, about eight seconds.
 void WriteTrackerModule(const std::string& path);
@@ -17,3 +23,7 @@ bool WriteEncodedTone(const std::string& path, const std::string& encoder, doubl
 // A second of a test picture, 64 by 48, encoded by GStreamer's own encoder
 // and muxer (`encoder` such as "vp8enc ! webmmux"); false when it failed.
 bool WriteEncodedVideo(const std::string& path, const std::string& encoder);
+// A second, 64 by 48, of two black frames, as clips often open, and then
+// the plain `colour` ("red", "green", "blue", "white"...), encoded as above.
+bool WriteColourClip(const std::string& path, const std::string& encoder,
+                     const std::string& colour);

@@ -100,8 +100,30 @@ PictureFormat PictureFormatOfExtension(const std::string& extension) {
         {"ttf", PictureFormat::Font},  {"otf", PictureFormat::Font},
         {"woff", PictureFormat::Font}, {"woff2", PictureFormat::Font},
     };
+    // Sounds and videos: the media control plays them all.
+    static const std::unordered_map<std::string, PictureFormat> media = {
+        {"wav", PictureFormat::Sound},  {"ogg", PictureFormat::Sound},
+        {"oga", PictureFormat::Sound},  {"mp3", PictureFormat::Sound},
+        {"flac", PictureFormat::Sound}, {"opus", PictureFormat::Sound},
+        {"m4a", PictureFormat::Sound},  {"aac", PictureFormat::Sound},
+        {"aif", PictureFormat::Sound},  {"aiff", PictureFormat::Sound},
+        {"wma", PictureFormat::Sound},  {"mid", PictureFormat::Sound},
+        {"midi", PictureFormat::Sound}, {"mod", PictureFormat::Sound},
+        {"xm", PictureFormat::Sound},   {"s3m", PictureFormat::Sound},
+        {"it", PictureFormat::Sound},   {"spx", PictureFormat::Sound},
+        {"ogv", PictureFormat::Video},  {"webm", PictureFormat::Video},
+        {"mkv", PictureFormat::Video},  {"mp4", PictureFormat::Video},
+        {"m4v", PictureFormat::Video},  {"avi", PictureFormat::Video},
+        {"mov", PictureFormat::Video},  {"mpg", PictureFormat::Video},
+    };
     const auto found = formats.find(extension);
-    return found == formats.end() ? PictureFormat::None : found->second;
+    if (found != formats.end()) return found->second;
+    const auto medium = media.find(extension);
+    return medium == media.end() ? PictureFormat::None : medium->second;
+}
+
+bool IsThumbnailOnlyFormat(PictureFormat format) {
+    return format == PictureFormat::Sound || format == PictureFormat::Video;
 }
 
 bool HasSignatureOf(PictureFormat format, const unsigned char* bytes, std::size_t size) {
@@ -151,6 +173,8 @@ bool HasSignatureOf(PictureFormat format, const unsigned char* bytes, std::size_
             return header.Matches(0, "#?RADIANCE") || header.Matches(0, "#?RGBE");
         case PictureFormat::Font:
             return IsFont(header);
+        case PictureFormat::Sound:
+        case PictureFormat::Video:
         case PictureFormat::None:
             return false;
     }

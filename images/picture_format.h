@@ -3,7 +3,9 @@
 #include <cstddef>
 #include <string>
 
-// The picture formats the preview knows, each read by one decoder.
+// The formats the preview knows, each read by one decoder. Sounds and
+// videos are the media control's to play; the preview process draws only
+// their thumbnail: a sound's waveform, a frame of a video.
 enum class PictureFormat {
     None,
     Png,
@@ -26,15 +28,21 @@ enum class PictureFormat {
     Exr,
     Hdr,
     // TrueType, OpenType and their web wrappings: drawn as a specimen.
-    Font
+    Font,
+    Sound,
+    Video
 };
 
 // The format a file extension (lower case, no period) names; None for any other.
 PictureFormat PictureFormatOfExtension(const std::string& extension);
 
+// True for the formats of which the preview process draws only a thumbnail.
+bool IsThumbnailOnlyFormat(PictureFormat format);
+
 // True when the file's first bytes are those of `format`: its magic bytes, or
 // for a format without magic (TGA) a plausible header. A decoder is only
 // handed bytes that pass, so a misnamed file is not read by the wrong one.
+// Sounds and videos have none here: GStreamer's type detection reads them.
 bool HasSignatureOf(PictureFormat format, const unsigned char* bytes, std::size_t size);
 
 // The format whose magic the bytes begin with, None if none: for pictures

@@ -355,6 +355,8 @@ std::optional<long long> DeclaredPixels(PictureFormat format, const unsigned cha
         case PictureFormat::Hdr:
         case PictureFormat::Svg:
         case PictureFormat::Font:
+        case PictureFormat::Sound:
+        case PictureFormat::Video:
         case PictureFormat::None:
             return std::nullopt;
     }

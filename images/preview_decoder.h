@@ -15,13 +15,16 @@
 struct DecodedPreview {
     enum Kind {
         PICTURE,
-        SOUND,    // not named as a picture: the media control gets the file
-        NOTHING,  // not a regular file, or a picture that cannot be shown
+        SOUND,      // not named as a picture: the media control gets the file
+        THUMBNAIL,  // a sound's or a video's own thumbnail, which follows the sound
+        NOTHING,    // not a regular file, or a picture that cannot be shown
     };
     wxString path;
     Kind kind = SOUND;
     wxImage full;
-    wxImage thumbnail;  // the format's own, or the picture scaled; none when the pane has no area
+    wxImage thumbnail;  // not made when the pane has no area or the file cannot be read
+    // A sound or a video whose thumbnail RequestThumbnail draws.
+    bool thumbnailFollows = false;
     // Only the thumbnail came, the quick way: the full picture is yet to be asked for.
     bool thumbnailOnly = false;
 };
@@ -44,6 +47,8 @@ class PreviewDecoder {
     // the shared thumbnail cache, or a scaled decode) is the result, marked
     // thumbnailOnly; the caller then asks again without it.
     void Request(const wxString& path, PixelSize thumbnailPane, bool thumbnailFirst);
+    // Asks for the thumbnail alone of a sound or a video shown already.
+    void RequestThumbnail(const wxString& path, PixelSize thumbnailPane);
     // Drops every request and result (a selection that shows no picture).
     void Cancel() { m_worker->Cancel(); }
     // Waits at most `ms` milliseconds for the latest request's result.
@@ -60,9 +65,12 @@ class PreviewDecoder {
         wxString path;
         PixelSize thumbnailPane;
         bool thumbnailFirst;
+        bool drawThumbnail;  // a sound's or a video's, for RequestThumbnail
     };
     static DecodedPreview Decode(PreviewProcess& process, const Job& job,
                                  const std::atomic<bool>& superseded);
+    static DecodedPreview DrawThumbnail(PreviewProcess& process, const Job& job,
+                                        const std::atomic<bool>& superseded);
 
     std::shared_ptr<PreviewProcess> m_process;
     std::unique_ptr<LatestWinsWorker<Job, DecodedPreview>> m_worker;

@@ -271,6 +271,15 @@ PreviewOutcome PreviewProcess::AwaitAnswer(const PreviewRequest& request,
                 if (!pixels.Valid() || !TakePictures(pixels.Get(), pane, outcome)) break;
                 outcome.kind = PreviewOutcome::PICTURE;
                 return outcome;
+            case PREVIEW_THUMBNAIL_ONLY:
+                // One picture only, within the pane.
+                if (!pixels.Valid() || !TakePictures(pixels.Get(), pane, outcome) ||
+                    outcome.thumbnail.rgb || outcome.pixels.width > pane.width ||
+                    outcome.pixels.height > pane.height) {
+                    break;
+                }
+                outcome.kind = PreviewOutcome::THUMBNAIL;
+                return outcome;
             case PREVIEW_NOT_DECODED:
                 if (pixels.Valid()) break;
                 return outcome;

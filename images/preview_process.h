@@ -19,6 +19,7 @@
 struct PreviewOutcome {
     enum Kind {
         PICTURE,          // `pixels` holds it
+        THUMBNAIL,        // `pixels` holds a thumbnail that fits the pane, and no more
         NOT_A_PICTURE,    // or a damaged one, or one beyond the limits
         DECODER_MISSING,  // its format's decoder is a package not installed
         NO_PROCESS,       // the process could not be started

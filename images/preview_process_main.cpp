@@ -1,12 +1,12 @@
 // The preview process: every picture the program shows is decoded here,
-// never in the window's process, since every file under "assets" is
-// untrusted. The program starts it once and asks again and again; it gets
-// each file as an open descriptor and answers with the pixels in a sealed
-// memory file. Its socket to the program is descriptor 3 (messages in
-// preview_protocol.h). It is confined before the first request (sandbox.h)
-// and bounded in memory and processor time; the program ends it when a
-// decode takes too long. When the program goes, the socket closes and the
-// process ends.
+// and every sound's waveform and video's frame drawn here, never in the
+// window's process, since every file under "assets" is untrusted. The
+// program starts it once and asks again and again; it gets each file as an
+// open descriptor and answers with the pixels in a sealed memory file. Its
+// socket to the program is descriptor 3 (messages in preview_protocol.h).
+// It is confined before the first request (sandbox.h) and bounded in memory
+// and processor time; the program ends it when a decode takes too long.
+// When the program goes, the socket closes and the process ends.
 #include <fcntl.h>
 #include <malloc.h>
 #include <poll.h>
@@ -26,6 +26,7 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
+#include "images/media_decode.h"
 #include "images/picture_decode.h"
 #include "images/preview_protocol.h"
 #include "images/program_folder.h"
@@ -135,10 +136,33 @@ bool Answer(std::uint32_t id, PreviewStatus status, int pixels = -1) {
     return SendWithDescriptor(PREVIEW_SOCKET_FD, &answer, sizeof answer, pixels);
 }
 
+// A sound's waveform or a video's frame, at most as large as the pane:
+// GStreamer reads the file itself, as far as it needs to.
+bool DrawThumbnail(const PreviewRequest& request, int file, PicturePixels& pixels) {
+    const int width = request.thumbnailWidth;
+    const int height = request.thumbnailHeight;
+    struct stat info;
+    // Only a regular file: reading a pipe could block the decode for good.
+    if (fstat(file, &info) != 0 || !S_ISREG(info.st_mode) || width <= 0 || height <= 0 ||
+        static_cast<long long>(width) * height > MAX_PICTURE_PIXELS) {
+        return false;
+    }
+    const StopRequest stop = ProgramMovedOn;
+    return static_cast<PictureFormat>(request.format) == PictureFormat::Sound
+               ? DrawSoundWaveform(file, width, height, stop, pixels)
+               : GrabVideoFrame(file, width, height, stop, pixels);
+}
+
 PreviewStatus Decode(const PreviewRequest& request, int file, const std::string& pluginFolder,
-                     UniqueFd& pixelsFile) {
+                     bool mediaReady, UniqueFd& pixelsFile) {
     // Any failure, a missing allocation included, is only no picture.
     try {
+        if (IsThumbnailOnlyFormat(static_cast<PictureFormat>(request.format))) {
+            PicturePixels thumbnail;
+            if (!mediaReady || !DrawThumbnail(request, file, thumbnail)) return PREVIEW_NOT_DECODED;
+            pixelsFile.Reset(SealedPixelsFile(thumbnail, PicturePixels()));
+            return pixelsFile.Valid() ? PREVIEW_THUMBNAIL_ONLY : PREVIEW_NOT_DECODED;
+        }
         std::vector<unsigned char> bytes;
         if (!ReadWholeFile(file, bytes)) return PREVIEW_NOT_DECODED;
         PicturePixels pixels;
@@ -172,6 +196,7 @@ int main() {
     // An assertion inside a reader is a damaged file, not a dialog.
     wxSetAssertHandler(nullptr);
     AddToolkitPictureReaders();
+    const bool mediaReady = StartMediaDecoding();
     const std::string pluginFolder = FolderOfRunningProgram();
     std::vector<std::string> readable = SystemReadableFolders();
     readable.push_back(pluginFolder);
@@ -200,7 +225,7 @@ int main() {
         if (size != sizeof request || !file.Valid()) continue;
         LimitProcessorTimeOfNextDecode();
         UniqueFd pixels;
-        const PreviewStatus status = Decode(request, file.Get(), pluginFolder, pixels);
+        const PreviewStatus status = Decode(request, file.Get(), pluginFolder, mediaReady, pixels);
         file.Reset();
         if (!Answer(request.id, status, pixels.Get())) _exit(0);
     }

@@ -33,6 +33,9 @@ enum PreviewStatus : std::int32_t {
     PREVIEW_DECODER_MISSING = 2,
     // The first message of a new process (id 0): it is ready for requests.
     PREVIEW_READY = 3,
+    // The memory file holds only a thumbnail, no larger than the request's
+    // thumbnail pane: a sound's waveform or a video's frame.
+    PREVIEW_THUMBNAIL_ONLY = 4,
 };
 
 // The process answers a request with one of the statuses.

@@ -5,6 +5,7 @@
 #include <sched.h>
 #include <seccomp.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -72,46 +73,25 @@ bool FilterSystemCalls(std::string& problem) {
     const uint32_t refuse = SCMP_ACT_ERRNO(EPERM);
     bool added = true;
     auto deny = [&](int call) { added = added && seccomp_rule_add(filter, refuse, call, 0) == 0; };
-    for (int call : {SCMP_SYS(socket),
-                     SCMP_SYS(socketpair),
-                     SCMP_SYS(connect),
-                     SCMP_SYS(bind),
-                     SCMP_SYS(listen),
-                     SCMP_SYS(accept),
-                     SCMP_SYS(accept4),
-                     SCMP_SYS(execve),
-                     SCMP_SYS(execveat),
-                     SCMP_SYS(fork),
-                     SCMP_SYS(vfork),
-                     SCMP_SYS(ptrace),
-                     SCMP_SYS(process_vm_writev),
-                     SCMP_SYS(creat),
-                     SCMP_SYS(truncate),
-                     SCMP_SYS(rename),
-                     SCMP_SYS(renameat),
-                     SCMP_SYS(renameat2),
-                     SCMP_SYS(unlink),
-                     SCMP_SYS(unlinkat),
-                     SCMP_SYS(mkdir),
-                     SCMP_SYS(mkdirat),
-                     SCMP_SYS(rmdir),
-                     SCMP_SYS(link),
-                     SCMP_SYS(linkat),
-                     SCMP_SYS(symlink),
-                     SCMP_SYS(symlinkat),
-                     SCMP_SYS(mknod),
-                     SCMP_SYS(mknodat),
-                     SCMP_SYS(chmod),
-                     SCMP_SYS(fchmodat),
-                     SCMP_SYS(chown),
-                     SCMP_SYS(lchown),
-                     SCMP_SYS(fchownat),
-                     SCMP_SYS(setxattr),
-                     SCMP_SYS(lsetxattr),
-                     SCMP_SYS(removexattr),
+    for (int call : {SCMP_SYS(socket),      SCMP_SYS(connect),   SCMP_SYS(bind),
+                     SCMP_SYS(listen),      SCMP_SYS(accept),    SCMP_SYS(accept4),
+                     SCMP_SYS(execve),      SCMP_SYS(execveat),  SCMP_SYS(fork),
+                     SCMP_SYS(vfork),       SCMP_SYS(ptrace),    SCMP_SYS(process_vm_writev),
+                     SCMP_SYS(creat),       SCMP_SYS(truncate),  SCMP_SYS(rename),
+                     SCMP_SYS(renameat),    SCMP_SYS(renameat2), SCMP_SYS(unlink),
+                     SCMP_SYS(unlinkat),    SCMP_SYS(mkdir),     SCMP_SYS(mkdirat),
+                     SCMP_SYS(rmdir),       SCMP_SYS(link),      SCMP_SYS(linkat),
+                     SCMP_SYS(symlink),     SCMP_SYS(symlinkat), SCMP_SYS(mknod),
+                     SCMP_SYS(mknodat),     SCMP_SYS(chmod),     SCMP_SYS(fchmodat),
+                     SCMP_SYS(chown),       SCMP_SYS(lchown),    SCMP_SYS(fchownat),
+                     SCMP_SYS(setxattr),    SCMP_SYS(lsetxattr), SCMP_SYS(removexattr),
                      SCMP_SYS(lremovexattr)}) {
         deny(call);
     }
+    // A connected pair of local sockets reaches nothing outside the process;
+    // GStreamer wakes its threads with one.
+    added = added && seccomp_rule_add(filter, refuse, SCMP_SYS(socketpair), 1,
+                                      SCMP_A0(SCMP_CMP_NE, AF_UNIX)) == 0;
     // Threads are new tasks too; only a new process is refused. clone3's
     // flags sit in memory a filter cannot read, so the C library is told it
     // is missing and falls back to clone.

@@ -5,8 +5,9 @@
 
 // Confines the preview process, which parses untrusted files, with the
 // kernel's own means, after its libraries are loaded: no new privileges;
-// a system-call filter that refuses sockets, connections, new processes and
-// programs, and opening files for writing or changing any; and, where the
+// a system-call filter that refuses sockets (but for a connected pair of
+// local ones), connections, new processes and programs, and opening files for
+// writing or changing any; and, where the
 // kernel has Landlock, file access limited to reading below `readable` (the
 // system's libraries, fonts and plug-ins). Descriptors already open stay
 // usable. False, with the reason in `problem`, when a step the kernel offers

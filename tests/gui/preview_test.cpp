@@ -59,7 +59,8 @@ TEST_F(PreviewTest, SoundsPlayByThemselvesAndStop) {
     OpenSoundAndPicture();
     ASSERT_NE(Media(), nullptr);
     ClickRow(0);
-    EXPECT_FALSE(Probe().ThumbBitmap()->GetBitmap().IsOk());
+    // Its waveform, across the thumbnail pane.
+    EXPECT_EQ(Probe().ThumbBitmap()->GetBitmap().GetSize(), Probe().ThumbPanel()->GetClientSize());
     EXPECT_EQ(Probe().FullBitmap()->GetBitmap().GetSize(), wxSize(231, 66));
     EXPECT_TRUE(Probe().PlayButton()->IsEnabled());
     EXPECT_TRUE(Probe().StopButton()->IsEnabled());

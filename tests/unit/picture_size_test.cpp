@@ -415,6 +415,10 @@ TEST(PictureFormatTest, ExtensionsNameFormats) {
         {PictureFormat::Exr, {"exr"}},
         {PictureFormat::Hdr, {"hdr"}},
         {PictureFormat::Font, {"ttf", "otf", "woff", "woff2"}},
+        {PictureFormat::Sound,
+         {"wav", "ogg", "oga", "mp3", "flac", "opus", "m4a", "aac", "aif", "aiff", "wma", "mid",
+          "midi", "mod", "xm", "s3m", "it", "spx"}},
+        {PictureFormat::Video, {"ogv", "webm", "mkv", "mp4", "m4v", "avi", "mov", "mpg"}},
         // Callers lower the case and drop the period themselves.
         {PictureFormat::None, {"PNG", ".png", "", "bin", "pic"}},
     };

@@ -29,6 +29,7 @@ enum Can {
     START_PROCESS = 16,
     START_THREAD = 32,
     WRITE_MEMORY_FILE = 64,
+    MAKE_LOCAL_SOCKET_PAIR = 128,
 };
 
 int WhatASandboxedChildCanDo(const std::string& otherFile) {
@@ -49,6 +50,10 @@ int WhatASandboxedChildCanDo(const std::string& otherFile) {
         }
         if (socket(AF_INET, SOCK_STREAM, 0) >= 0 || socket(AF_UNIX, SOCK_STREAM, 0) >= 0) {
             can |= OPEN_SOCKET;
+        }
+        int pair[2];
+        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) == 0) {
+            can |= MAKE_LOCAL_SOCKET_PAIR;
         }
         const pid_t grandchild = fork();
         if (grandchild == 0) _exit(0);
@@ -72,6 +77,8 @@ TEST(SandboxTest, ReadsSystemFilesAndRefusesEverythingElse) {
     EXPECT_TRUE(can & READ_SYSTEM_FILE);
     EXPECT_TRUE(can & START_THREAD);
     EXPECT_TRUE(can & WRITE_MEMORY_FILE);
+    // GStreamer's wake-up channel between its threads.
+    EXPECT_TRUE(can & MAKE_LOCAL_SOCKET_PAIR);
     EXPECT_FALSE(can & WRITE_FILE);
     EXPECT_FALSE(can & OPEN_SOCKET);
     EXPECT_FALSE(can & START_PROCESS);
