@@ -42,6 +42,7 @@ void OrganizerFrame::OnAssetSelected(wxListEvent& event) {
     // must not be held twice.
     m_thumbBitmap->SetBitmap(wxBitmap());
     m_fullBitmap->SetBitmap(wxBitmap());
+    m_fullFacts->Hide();
     ShowDecodingNotice(false);
     const wxSize pane = m_thumbPanel->GetClientSize();
     m_decoder.Request(path, {pane.GetWidth(), pane.GetHeight()}, true);
@@ -112,6 +113,8 @@ void OrganizerFrame::ShowImagePreview(const DecodedPreview& decoded) {
         m_thumbBitmap->SetBitmap(wxBitmap(decoded.thumbnail));
     }
     m_fullBitmap->SetImage(decoded.full);
+    m_fullFacts->SetLabel(decoded.facts);
+    m_fullFacts->Show(!decoded.facts.empty());
     m_fullPanel->Fit();
     m_fullScroll->FitInside();
     m_playButton->Enable(false);
