@@ -1,11 +1,15 @@
 #include "images/side_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/openat2.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <strings.h>
+
+#include <cerrno>
 #include <cstring>
 
 #include "images/preview_protocol.h"
@@ -21,6 +25,26 @@ int OpenBeneath(int folder, const std::string& path, std::uint64_t flags) {
         fd = syscall(SYS_openat2, folder, path.c_str(), &how, sizeof how);
     } while (fd < 0 && errno == EINTR);
     return static_cast<int>(fd);
+}
+
+// The name in `path`'s folder that differs from its last part only in
+// case, as old formats' upper-case names of lower-case files do; empty when
+// there is none.
+std::string NameInOtherCase(int author, const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+    const std::string name = path.substr(slash + 1);
+    DIR* listing = fdopendir(OpenBeneath(author, folder, O_RDONLY | O_DIRECTORY));
+    if (listing == nullptr) return "";
+    std::string found;
+    while (const dirent* entry = readdir(listing)) {
+        if (strcasecmp(entry->d_name, name.c_str()) == 0) {
+            found = path.substr(0, slash + 1) + entry->d_name;
+            break;
+        }
+    }
+    closedir(listing);
+    return found;
 }
 
 }  // namespace
@@ -41,12 +65,17 @@ int SideFiles::Open(const std::string& name) {
     if (!m_author.Valid() || m_asked >= MAX_MODEL_SIDE_FILES) return -1;
     ++m_asked;
     if (name.empty() || name.find('\0') != std::string::npos) return -1;
-    const std::string path = m_modelFolder + name;
+    std::string path = m_modelFolder + name;
     // Looked at before it is opened, since opening a device or a pipe may
     // block or have effects of its own; checked again once open, since the
     // name may lead elsewhere by then.
     struct stat before, after;
     UniqueFd found(OpenBeneath(m_author.Get(), path, O_PATH));
+    if (!found.Valid() && errno == ENOENT) {
+        path = NameInOtherCase(m_author.Get(), path);
+        if (path.empty()) return -1;
+        found.Reset(OpenBeneath(m_author.Get(), path, O_PATH));
+    }
     if (!found.Valid() || fstat(found.Get(), &before) != 0 || !S_ISREG(before.st_mode)) return -1;
     UniqueFd file(OpenBeneath(m_author.Get(), path, O_RDONLY | O_NONBLOCK | O_NOCTTY));
     if (!file.Valid() || fstat(file.Get(), &after) != 0 || !S_ISREG(after.st_mode) ||

@@ -16,7 +16,8 @@ class SideFiles {
     // grants nothing when the path is not of that shape.
     explicit SideFiles(const std::string& assetPath);
 
-    // Opens `name`, relative to the model's folder; -1 when refused.
+    // Opens `name`, relative to the model's folder, or the file beside it
+    // whose name differs only in case; -1 when refused.
     int Open(const std::string& name);
     // Answers the request waiting on `socket`, granted or refused, when it
     // belongs to decode `id`; false when the message makes no sense.

@@ -54,6 +54,8 @@ TEST_F(SideFilesTest, OnlyRegularFilesBeneathTheAuthorFolderAreOpened) {
         {"ship_paint.mtl", "newmtl paint\n"},
         {"parts/hull.png", "hull"},
         {"../textures/wood.png", "wood"},
+        {"../TEXTURES/WOOD.PNG", "refused"},
+        {"../textures/WOOD.PNG", "wood"},
         {"./parts/../../textures/wood.png", "wood"},
         {"inner_link.png", "wood"},
         {"../../B/other.png", "refused"},
@@ -73,7 +75,7 @@ TEST_F(SideFilesTest, OnlyRegularFilesBeneathTheAuthorFolderAreOpened) {
     }
     EXPECT_EQ(Served(files, m_folder.Path() + "/secret.png"), "refused");
     EXPECT_EQ(Served(files, "/etc/passwd"), "refused");
-    EXPECT_EQ(files.Granted(), 5);
+    EXPECT_EQ(files.Granted(), 6);
 }
 
 TEST_F(SideFilesTest, AModelGetsSoManyFilesAndNoMore) {
