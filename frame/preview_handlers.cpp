@@ -13,7 +13,8 @@
 
 namespace {
 
-// Pictures first, then videos, sounds and fonts; nothing for what no preview shows.
+// Models first, then pictures, videos, sounds and fonts; nothing for what no
+// preview shows.
 int PreviewRankOfExtension(const wxString& extension) {
     const PreviewKind kind = PreviewKindOfExtension(extension.utf8_string());
     return kind == PreviewKind::None ? -1 : static_cast<int>(kind);

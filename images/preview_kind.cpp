@@ -25,6 +25,7 @@ bool Lists(const char* const (&extensions)[N], const std::string& extension) {
 PreviewKind PreviewKindOfExtension(const std::string& extension) {
     const PictureFormat format = PictureFormatOfExtension(extension);
     if (format == PictureFormat::Font) return PreviewKind::Font;
+    if (IsModelFormat(format)) return PreviewKind::Model;
     if (format != PictureFormat::None) return PreviewKind::Picture;
     if (Lists(kVideoExtensions, extension)) return PreviewKind::Video;
     if (Lists(kSoundExtensions, extension)) return PreviewKind::Sound;

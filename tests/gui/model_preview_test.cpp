@@ -23,16 +23,15 @@ const char* const CUBE_FACES =
     "f 4/1 8/2 7/3 3/4\nf 1/1 5/2 8/3 4/4\nf 2/1 3/2 7/3 6/4\n";
 
 // An OBJ cube whose one material has the diffuse colour and texture given
-// (no texture when `texture` is empty), with its library beside it. The
-// library's name is not the model's, so that it is an asset of its own and
-// selecting the model's row shows the model.
+// (no texture when `texture` is empty), with its library of the same name
+// beside it: one asset, which the preview shows as the model.
 void WriteObjCube(const std::string& path, const std::string& diffuse,
                   const std::string& texture = "") {
     const std::string stem = path.substr(0, path.size() - 4);
-    const std::string library = stem.substr(stem.rfind('/') + 1) + "_paint.mtl";
+    const std::string library = stem.substr(stem.rfind('/') + 1) + ".mtl";
     WriteFile(path, "mtllib " + library + "\n" + CUBE_CORNERS + "usemtl paint\n" + CUBE_FACES);
-    WriteFile(stem + "_paint.mtl", "newmtl paint\nKd " + diffuse + "\n" +
-                                       (texture.empty() ? "" : "map_Kd " + texture + "\n"));
+    WriteFile(stem + ".mtl", "newmtl paint\nKd " + diffuse + "\n" +
+                                 (texture.empty() ? "" : "map_Kd " + texture + "\n"));
 }
 
 // A binary STL of a tetrahedron: no colours, no materials.
