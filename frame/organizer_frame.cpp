@@ -82,6 +82,9 @@ void OrganizerFrame::CreatePreviewControls(const wxString& mediaBackendName) {
     m_fullPanel->GetSizer()->Add(m_fullDecoding, 0, wxALL, 5);
     if (m_mediaCtrl != nullptr) m_fullPanel->GetSizer()->Add(m_mediaCtrl, 0, 0, 0);
     m_fullPanel->GetSizer()->Add(m_fullBitmap, 0, 0, 0);
+    m_fullFacts = new wxStaticText(m_fullPanel, wxID_ANY, wxString());
+    m_fullFacts->Hide();
+    m_fullPanel->GetSizer()->Add(m_fullFacts, 0, wxALL, 5);
     m_thumbPanel->GetSizer()->Add(m_thumbDecoding, 0, wxALL, 5);
     m_thumbPanel->GetSizer()->Add(m_thumbBitmap, 0, 0, 0);
     if (m_mediaCtrl != nullptr) {

@@ -94,6 +94,8 @@ class OrganizerFrame : public OrganizerFrameGui {
     // "Decoding…" in each pane while a slow picture is on its way.
     wxStaticText* m_thumbDecoding = nullptr;
     wxStaticText* m_fullDecoding = nullptr;
+    // What a model shown in the full pane is made of.
+    wxStaticText* m_fullFacts = nullptr;
     wxBitmap m_soundBitmap;
     PrioritiesDlgGui* m_prioritiesDlg = nullptr;
     bool m_refreshPending = false;

@@ -13,7 +13,8 @@
 
 namespace {
 
-// Pictures first, then videos, sounds and fonts; nothing for what no preview shows.
+// Pictures first, then models, videos, sounds and fonts; nothing for what no
+// preview shows.
 int PreviewRankOfExtension(const wxString& extension) {
     const PreviewKind kind = PreviewKindOfExtension(extension.utf8_string());
     return kind == PreviewKind::None ? -1 : static_cast<int>(kind);
@@ -42,6 +43,7 @@ void OrganizerFrame::OnAssetSelected(wxListEvent& event) {
     // must not be held twice.
     m_thumbBitmap->SetBitmap(wxBitmap());
     m_fullBitmap->SetBitmap(wxBitmap());
+    m_fullFacts->Hide();
     ShowDecodingNotice(false);
     m_decoder.Request(path, ThumbnailPane(), true);
     // A quick picture is on screen before the handler returns, as it always
@@ -126,6 +128,8 @@ void OrganizerFrame::ShowImagePreview(const DecodedPreview& decoded) {
         m_thumbBitmap->SetBitmap(wxBitmap(decoded.thumbnail));
     }
     m_fullBitmap->SetImage(decoded.full);
+    m_fullFacts->SetLabel(decoded.facts);
+    m_fullFacts->Show(!decoded.facts.empty());
     m_fullPanel->Fit();
     m_fullScroll->FitInside();
     m_playButton->Enable(false);

@@ -30,6 +30,8 @@ class FrameProbe {
     // The panes' "Decoding…" notices.
     wxStaticText* ThumbDecoding() const { return m_frame->m_thumbDecoding; }
     wxStaticText* FullDecoding() const { return m_frame->m_fullDecoding; }
+    // The line of facts under a model's picture.
+    wxStaticText* FullFacts() const { return m_frame->m_fullFacts; }
     // A selection's picture is still being decoded, or not yet shown.
     bool PreviewPending() const { return m_frame->m_decoder.Pending(); }
     const wxBitmap& SoundBitmap() const { return m_frame->m_soundBitmap; }

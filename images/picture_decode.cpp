@@ -41,7 +41,8 @@ PreviewStatus DecodePicture(PictureFormat format, const std::vector<unsigned cha
                             const std::string& pluginFolder, PixelSize thumbnailPane,
                             PicturePixels& pixels, PicturePixels& thumbnail,
                             const StopRequest& stop) {
-    if (format == PictureFormat::None || !HasSignatureOf(format, bytes.data(), bytes.size())) {
+    if (format == PictureFormat::None || IsModelFormat(format) ||
+        !HasSignatureOf(format, bytes.data(), bytes.size())) {
         return PREVIEW_NOT_DECODED;
     }
     if (!SizeReadByItsDecoder(format)) {

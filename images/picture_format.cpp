@@ -56,6 +56,13 @@ bool IsXpm(const unsigned char* bytes, std::size_t size) {
 
 // SVG has no magic: an XML document (maybe after a byte order mark) that
 // names its svg element early.
+bool ContainsNul(const HeaderBytes& header) {
+    for (std::size_t i = 0; i < header.Size(); ++i) {
+        if (header.Data()[i] == 0) return true;
+    }
+    return false;
+}
+
 bool IsSvg(const unsigned char* bytes, std::size_t size) {
     const HeaderBytes header(bytes, size);
     const std::size_t afterMark = header.Matches(0, "\xEF\xBB\xBF") ? 3 : 0;
@@ -80,25 +87,33 @@ bool IsFont(const HeaderBytes& header) {
 
 PictureFormat PictureFormatOfExtension(const std::string& extension) {
     static const std::unordered_map<std::string, PictureFormat> formats = {
-        {"png", PictureFormat::Png},   {"jpg", PictureFormat::Jpeg},
-        {"jpeg", PictureFormat::Jpeg}, {"jpe", PictureFormat::Jpeg},
-        {"jfif", PictureFormat::Jpeg}, {"gif", PictureFormat::Gif},
-        {"bmp", PictureFormat::Bmp},   {"dib", PictureFormat::Bmp},
-        {"tif", PictureFormat::Tiff},  {"tiff", PictureFormat::Tiff},
-        {"tga", PictureFormat::Tga},   {"tpic", PictureFormat::Tga},
-        {"icb", PictureFormat::Tga},   {"vda", PictureFormat::Tga},
-        {"vst", PictureFormat::Tga},   {"pcx", PictureFormat::Pcx},
-        {"pnm", PictureFormat::Pnm},   {"pbm", PictureFormat::Pnm},
-        {"pgm", PictureFormat::Pnm},   {"ppm", PictureFormat::Pnm},
-        {"ico", PictureFormat::Ico},   {"cur", PictureFormat::Cur},
-        {"ani", PictureFormat::Ani},   {"iff", PictureFormat::Iff},
-        {"lbm", PictureFormat::Iff},   {"ilbm", PictureFormat::Iff},
-        {"xpm", PictureFormat::Xpm},   {"webp", PictureFormat::WebP},
-        {"svg", PictureFormat::Svg},   {"dds", PictureFormat::Dds},
-        {"psd", PictureFormat::Psd},   {"psb", PictureFormat::Psd},
-        {"exr", PictureFormat::Exr},   {"hdr", PictureFormat::Hdr},
-        {"ttf", PictureFormat::Font},  {"otf", PictureFormat::Font},
-        {"woff", PictureFormat::Font}, {"woff2", PictureFormat::Font},
+        {"png", PictureFormat::Png},     {"jpg", PictureFormat::Jpeg},
+        {"jpeg", PictureFormat::Jpeg},   {"jpe", PictureFormat::Jpeg},
+        {"jfif", PictureFormat::Jpeg},   {"gif", PictureFormat::Gif},
+        {"bmp", PictureFormat::Bmp},     {"dib", PictureFormat::Bmp},
+        {"tif", PictureFormat::Tiff},    {"tiff", PictureFormat::Tiff},
+        {"tga", PictureFormat::Tga},     {"tpic", PictureFormat::Tga},
+        {"icb", PictureFormat::Tga},     {"vda", PictureFormat::Tga},
+        {"vst", PictureFormat::Tga},     {"pcx", PictureFormat::Pcx},
+        {"pnm", PictureFormat::Pnm},     {"pbm", PictureFormat::Pnm},
+        {"pgm", PictureFormat::Pnm},     {"ppm", PictureFormat::Pnm},
+        {"ico", PictureFormat::Ico},     {"cur", PictureFormat::Cur},
+        {"ani", PictureFormat::Ani},     {"iff", PictureFormat::Iff},
+        {"lbm", PictureFormat::Iff},     {"ilbm", PictureFormat::Iff},
+        {"xpm", PictureFormat::Xpm},     {"webp", PictureFormat::WebP},
+        {"svg", PictureFormat::Svg},     {"dds", PictureFormat::Dds},
+        {"psd", PictureFormat::Psd},     {"psb", PictureFormat::Psd},
+        {"exr", PictureFormat::Exr},     {"hdr", PictureFormat::Hdr},
+        {"ttf", PictureFormat::Font},    {"otf", PictureFormat::Font},
+        {"woff", PictureFormat::Font},   {"woff2", PictureFormat::Font},
+        {"obj", PictureFormat::Obj},     {"gltf", PictureFormat::Gltf},
+        {"glb", PictureFormat::Glb},     {"fbx", PictureFormat::Fbx},
+        {"dae", PictureFormat::Collada}, {"3ds", PictureFormat::ThreeDs},
+        {"blend", PictureFormat::Blend}, {"ply", PictureFormat::Ply},
+        {"stl", PictureFormat::Stl},     {"x", PictureFormat::DirectX},
+        {"b3d", PictureFormat::B3d},     {"md2", PictureFormat::Md2},
+        {"md3", PictureFormat::Md3},     {"md5mesh", PictureFormat::Md5Mesh},
+        {"lwo", PictureFormat::Lwo},
     };
     // Sounds and videos: the media control plays them all.
     static const std::unordered_map<std::string, PictureFormat> media = {
@@ -173,12 +188,81 @@ bool HasSignatureOf(PictureFormat format, const unsigned char* bytes, std::size_
             return header.Matches(0, "#?RADIANCE") || header.Matches(0, "#?RGBE");
         case PictureFormat::Font:
             return IsFont(header);
+        case PictureFormat::Glb:
+            return header.Matches(0, "glTF");
+        case PictureFormat::Fbx:
+            // Binary, or text (which has no NUL in its first bytes).
+            return header.Matches(0, "Kaydara FBX Binary") ||
+                   (size > 0 && !ContainsNul(header.Slice(0, 256)));
+        case PictureFormat::Blend:
+            return header.Matches(0, "BLENDER") || header.Matches(0, "\x1F\x8B");  // or gzipped
+        case PictureFormat::ThreeDs:
+            return header.Le16(0) == 0x4D4Du;
+        case PictureFormat::Ply:
+            return header.Matches(0, "ply");
+        case PictureFormat::DirectX:
+            return header.Matches(0, "xof ");
+        case PictureFormat::B3d:
+            return header.Matches(0, "BB3D");
+        case PictureFormat::Md2:
+            return header.Matches(0, "IDP2");
+        case PictureFormat::Md3:
+            return header.Matches(0, "IDP3");
+        case PictureFormat::Lwo:
+            return header.Matches(0, "FORM") && header.Matches(8, "LWO");
+        case PictureFormat::Obj:
+        case PictureFormat::Gltf:
+        case PictureFormat::Collada:
+        case PictureFormat::Stl:
+        case PictureFormat::Md5Mesh:
+            return size > 0;
         case PictureFormat::Sound:
         case PictureFormat::Video:
         case PictureFormat::None:
             return false;
     }
     return false;
+}
+
+bool IsModelFormat(PictureFormat format) {
+    return ModelExtension(format)[0] != '\0';
+}
+
+const char* ModelExtension(PictureFormat format) {
+    switch (format) {
+        case PictureFormat::Obj:
+            return "obj";
+        case PictureFormat::Gltf:
+            return "gltf";
+        case PictureFormat::Glb:
+            return "glb";
+        case PictureFormat::Fbx:
+            return "fbx";
+        case PictureFormat::Collada:
+            return "dae";
+        case PictureFormat::ThreeDs:
+            return "3ds";
+        case PictureFormat::Blend:
+            return "blend";
+        case PictureFormat::Ply:
+            return "ply";
+        case PictureFormat::Stl:
+            return "stl";
+        case PictureFormat::DirectX:
+            return "x";
+        case PictureFormat::B3d:
+            return "b3d";
+        case PictureFormat::Md2:
+            return "md2";
+        case PictureFormat::Md3:
+            return "md3";
+        case PictureFormat::Md5Mesh:
+            return "md5mesh";
+        case PictureFormat::Lwo:
+            return "lwo";
+        default:
+            return "";
+    }
 }
 
 PictureFormat SniffPictureFormat(const unsigned char* bytes, std::size_t size) {

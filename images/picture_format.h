@@ -30,8 +30,30 @@ enum class PictureFormat {
     // TrueType, OpenType and their web wrappings: drawn as a specimen.
     Font,
     Sound,
-    Video
+    Video,
+    // Models, which assimp reads and the preview draws.
+    Obj,
+    Gltf,
+    Glb,
+    Fbx,
+    Collada,
+    ThreeDs,
+    Blend,
+    Ply,
+    Stl,
+    DirectX,
+    B3d,
+    Md2,
+    Md3,
+    Md5Mesh,
+    Lwo
 };
+
+// True for the model formats, which are drawn rather than decoded.
+bool IsModelFormat(PictureFormat format);
+// A model format's usual extension, by which assimp picks its importer;
+// empty for a picture format.
+const char* ModelExtension(PictureFormat format);
 
 // The format a file extension (lower case, no period) names; None for any other.
 PictureFormat PictureFormatOfExtension(const std::string& extension);
@@ -40,7 +62,8 @@ PictureFormat PictureFormatOfExtension(const std::string& extension);
 bool IsThumbnailOnlyFormat(PictureFormat format);
 
 // True when the file's first bytes are those of `format`: its magic bytes, or
-// for a format without magic (TGA) a plausible header. A decoder is only
+// for a format without magic (TGA) a plausible header. Models without magic
+// (OBJ, STL) pass: assimp decides. A decoder is only
 // handed bytes that pass, so a misnamed file is not read by the wrong one.
 // Sounds and videos have none here: GStreamer's type detection reads them.
 bool HasSignatureOf(PictureFormat format, const unsigned char* bytes, std::size_t size);

@@ -357,6 +357,21 @@ std::optional<long long> DeclaredPixels(PictureFormat format, const unsigned cha
         case PictureFormat::Font:
         case PictureFormat::Sound:
         case PictureFormat::Video:
+        case PictureFormat::Obj:
+        case PictureFormat::Gltf:
+        case PictureFormat::Glb:
+        case PictureFormat::Fbx:
+        case PictureFormat::Collada:
+        case PictureFormat::ThreeDs:
+        case PictureFormat::Blend:
+        case PictureFormat::Ply:
+        case PictureFormat::Stl:
+        case PictureFormat::DirectX:
+        case PictureFormat::B3d:
+        case PictureFormat::Md2:
+        case PictureFormat::Md3:
+        case PictureFormat::Md5Mesh:
+        case PictureFormat::Lwo:
         case PictureFormat::None:
             return std::nullopt;
     }

@@ -6,6 +6,7 @@
 #include <wx/filename.h>
 
 #include "images/cached_thumbnails.h"
+#include "images/model_facts.h"
 #include "images/picture_image.h"
 #include "images/unique_fd.h"
 
@@ -108,7 +109,9 @@ DecodedPreview PreviewDecoder::Decode(PreviewProcess& process, const Job& job,
             return decoded;
         }
     }
-    PreviewOutcome outcome = process.Decode(file.Get(), format, job.thumbnailPane, stop);
+    SideFiles sideFiles(std::string(job.path.fn_str()));
+    PreviewOutcome outcome =
+        process.Decode(file.Get(), format, job.thumbnailPane, stop, false, &sideFiles);
     if (outcome.kind != PreviewOutcome::PICTURE) {
         // Not to the media control either: its plug-ins would decode the
         // picture in this process after all.
@@ -125,8 +128,9 @@ DecodedPreview PreviewDecoder::Decode(PreviewProcess& process, const Job& job,
         return decoded;
     }
     decoded.kind = DecodedPreview::PICTURE;
+    if (IsModelFormat(format)) decoded.facts = wxString::FromUTF8(ModelFactsLine(outcome.model));
     if (outcome.thumbnail.rgb) {
-        // The format drew its own (a font's letters): that is what the cache keeps.
+        // The format drew its own (a font's letters, a model): that is what the cache keeps.
         decoded.thumbnail = ImageOfPixels(std::move(outcome.thumbnail));
         if (key) CacheThumbnail(*key, decoded.thumbnail, job.thumbnailPane, true);
         return decoded;

@@ -27,11 +27,14 @@ struct DecodedPreview {
     bool thumbnailFollows = false;
     // Only the thumbnail came, the quick way: the full picture is yet to be asked for.
     bool thumbnailOnly = false;
+    wxString facts;  // what a drawn model is made of; empty for a picture
 };
 
 // Decodes the selection's file beside the window: the window's process
 // opens it and checks that it is a regular file, and the preview process
-// decodes it with the one decoder its extension names. Latest request wins
+// decodes it with the one decoder its extension names, or draws the model
+// it holds (asking for the other files the model names, which the window's
+// process opens beneath the asset's author folder). Latest request wins
 // (LatestWinsWorker); a superseded decode is stopped, and its process ended
 // if it does not stop.
 class PreviewDecoder {

@@ -3,7 +3,9 @@
 #include "images/picture_format.h"
 
 PreviewKind PreviewKindOfExtension(const std::string& extension) {
-    switch (PictureFormatOfExtension(extension)) {
+    const PictureFormat format = PictureFormatOfExtension(extension);
+    if (IsModelFormat(format)) return PreviewKind::Model;
+    switch (format) {
         case PictureFormat::None:
             return PreviewKind::None;
         case PictureFormat::Font:

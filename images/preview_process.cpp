@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 
 #include "images/preview_protocol.h"
@@ -88,15 +89,31 @@ bool TakePictures(int fd, PixelSize pane, PreviewOutcome& outcome) {
     return valid;
 }
 
-// Waits at most `timeout` for a message; 1 when one is there, 0 when the
-// time ran out, -1 when the process has gone.
-int AwaitMessage(int socket, Clock::duration timeout) {
+// Facts only with a drawn model, and none that cannot be true.
+bool PlausibleFacts(bool drawnModel, const ModelFacts& facts) {
+    if (!drawnModel) {
+        return facts.triangles == 0 && facts.vertices == 0 && facts.materials == 0 &&
+               facts.size[0] == 0 && facts.size[1] == 0 && facts.size[2] == 0;
+    }
+    for (const double side : facts.size) {
+        if (!std::isfinite(side) || side < 0) return false;
+    }
+    return facts.triangles > 0 && facts.vertices > 0;
+}
+
+// Waits at most `timeout` for a message on the socket or on the files
+// socket; 1 when one is there (`fileRequest` says which), 0 when the time
+// ran out, -1 when the process has gone.
+int AwaitMessage(int socket, int files, Clock::duration timeout, bool& fileRequest) {
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(timeout).count();
-    pollfd ready{socket, POLLIN, 0};
-    const int polled = poll(&ready, 1, static_cast<int>(std::max<long long>(0, ms)));
+    pollfd ready[2] = {{socket, POLLIN, 0}, {files, POLLIN, 0}};
+    const int polled =
+        poll(ready, files >= 0 ? 2 : 1, static_cast<int>(std::max<long long>(0, ms)));
     if (polled < 0) return errno == EINTR ? 0 : -1;
     if (polled == 0) return 0;
-    return (ready.revents & POLLIN) != 0 ? 1 : -1;
+    fileRequest = (ready[1].revents & POLLIN) != 0;
+    if (fileRequest) return 1;
+    return (ready[0].revents & POLLIN) != 0 ? 1 : -1;
 }
 
 }  // namespace
@@ -151,6 +168,7 @@ void PreviewProcess::Warn(bool& said, const std::string& text) {
 
 void PreviewProcess::Discard() {
     m_socket.Reset();
+    m_filesSocket.Reset();
     std::lock_guard<std::mutex> lock(m_processMutex);
     if (m_pid > 0) {
         kill(m_pid, SIGKILL);
@@ -168,13 +186,19 @@ bool PreviewProcess::EnsureRunning() {
     int ends[2];
     if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) return false;
     UniqueFd ours(ends[0]);
-    // Never already the process's number: dup2 onto itself would keep close-on-exec.
-    UniqueFd theirs(fcntl(ends[1], F_DUPFD_CLOEXEC, PREVIEW_SOCKET_FD + 1));
+    // Never already one of the process's numbers: dup2 onto itself would keep close-on-exec.
+    UniqueFd theirs(fcntl(ends[1], F_DUPFD_CLOEXEC, PREVIEW_FILES_SOCKET_FD + 1));
     close(ends[1]);
     if (!theirs.Valid()) return false;
+    if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) return false;
+    UniqueFd oursForFiles(ends[0]);
+    UniqueFd theirsForFiles(fcntl(ends[1], F_DUPFD_CLOEXEC, PREVIEW_FILES_SOCKET_FD + 1));
+    close(ends[1]);
+    if (!theirsForFiles.Valid()) return false;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, theirs.Get(), PREVIEW_SOCKET_FD);
+    posix_spawn_file_actions_adddup2(&actions, theirsForFiles.Get(), PREVIEW_FILES_SOCKET_FD);
     // It needs no working folder, and must hold none busy.
     posix_spawn_file_actions_addchdir_np(&actions, "/");
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
@@ -182,7 +206,7 @@ bool PreviewProcess::EnsureRunning() {
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     // Nothing else this process holds open (a library's descriptor that is
     // not closed on exec, say) reaches the process that parses hostile files.
-    posix_spawn_file_actions_addclosefrom_np(&actions, PREVIEW_SOCKET_FD + 1);
+    posix_spawn_file_actions_addclosefrom_np(&actions, PREVIEW_FILES_SOCKET_FD + 1);
     const std::string program = PreviewProgramPath();
     char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
     pid_t pid;
@@ -193,6 +217,7 @@ bool PreviewProcess::EnsureRunning() {
         m_pid = pid;
     }
     m_socket = std::move(ours);
+    m_filesSocket = std::move(oursForFiles);
     if (spawned != 0 || !AwaitReady()) {
         Discard();
         Warn(m_startFailureSaid, "Pictures cannot be previewed: the preview program \"" + program +
@@ -203,7 +228,8 @@ bool PreviewProcess::EnsureRunning() {
 }
 
 bool PreviewProcess::AwaitReady() {
-    if (AwaitMessage(m_socket.Get(), LONGEST_START) != 1) return false;
+    bool fileRequest = false;
+    if (AwaitMessage(m_socket.Get(), -1, LONGEST_START, fileRequest) != 1) return false;
     PreviewAnswer answer{};
     int attached = -1;
     const ssize_t size = ReceiveWithDescriptor(m_socket.Get(), &answer, sizeof answer, attached);
@@ -213,7 +239,8 @@ bool PreviewProcess::AwaitReady() {
 }
 
 PreviewOutcome PreviewProcess::Decode(int file, PictureFormat format, PixelSize thumbnailPane,
-                                      const std::function<bool()>& superseded, bool thumbnailOnly) {
+                                      const std::function<bool()>& superseded, bool thumbnailOnly,
+                                      SideFiles* sideFiles) {
     std::lock_guard<std::mutex> lock(m_decoding);
     const PreviewRequest request{++m_lastId, static_cast<std::uint32_t>(format),
                                  static_cast<std::uint32_t>(std::max(0, thumbnailPane.width)),
@@ -222,12 +249,14 @@ PreviewOutcome PreviewProcess::Decode(int file, PictureFormat format, PixelSize 
     // A process that died since its last answer gets one successor.
     bool sent = false;
     for (int attempt = 0; attempt < 2 && !sent; ++attempt) {
-        if (!EnsureRunning()) return {PreviewOutcome::NO_PROCESS, {}, {}};
+        if (!EnsureRunning()) return {PreviewOutcome::NO_PROCESS, {}, {}, {}};
         sent = SendWithDescriptor(m_socket.Get(), &request, sizeof request, file);
         if (!sent) Discard();
     }
     if (!sent) return {};
-    PreviewOutcome outcome = AwaitAnswer(request, superseded);
+    SideFiles none("");
+    PreviewOutcome outcome =
+        AwaitAnswer(request, sideFiles != nullptr ? *sideFiles : none, superseded);
     if (outcome.kind == PreviewOutcome::DECODER_MISSING) {
         Warn(m_decoderMissingSaid,
              std::string("DDS, PSD, PSB, OpenEXR and Radiance HDR textures are previewed once "
@@ -237,9 +266,10 @@ PreviewOutcome PreviewProcess::Decode(int file, PictureFormat format, PixelSize 
     return outcome;
 }
 
-PreviewOutcome PreviewProcess::AwaitAnswer(const PreviewRequest& request,
+PreviewOutcome PreviewProcess::AwaitAnswer(const PreviewRequest& request, SideFiles& sideFiles,
                                            const std::function<bool()>& superseded) {
     const std::uint32_t id = request.id;
+    const PictureFormat format = static_cast<PictureFormat>(request.format);
     const PixelSize pane{static_cast<int>(request.thumbnailWidth),
                          static_cast<int>(request.thumbnailHeight)};
     const Clock::time_point deadline = Clock::now() + LONGEST_DECODE;
@@ -253,10 +283,16 @@ PreviewOutcome PreviewProcess::AwaitAnswer(const PreviewRequest& request,
             stopDeadline = now + STOP_GRACE;
         }
         const Clock::duration left = std::min(deadline, stopDeadline) - now;
+        bool fileRequest = false;
         const int waiting = AwaitMessage(
-            m_socket.Get(), std::min<Clock::duration>(std::chrono::milliseconds(10), left));
+            m_socket.Get(), m_filesSocket.Get(),
+            std::min<Clock::duration>(std::chrono::milliseconds(10), left), fileRequest);
         if (waiting < 0) break;  // the process died on this file
         if (waiting == 0) continue;
+        if (fileRequest) {
+            if (!sideFiles.Serve(m_filesSocket.Get(), id)) break;
+            continue;
+        }
         PreviewAnswer answer{};
         int attached = -1;
         const ssize_t size =
@@ -265,7 +301,12 @@ PreviewOutcome PreviewProcess::AwaitAnswer(const PreviewRequest& request,
         if (size <= 0) break;
         if (size != sizeof answer || answer.id > id || answer.id == 0) break;  // broken protocol
         if (answer.id < id) continue;  // the answer to a decode given up before
+        if (!PlausibleFacts(IsModelFormat(format) && answer.status == PREVIEW_DECODED,
+                            answer.model)) {
+            break;
+        }
         PreviewOutcome outcome;
+        outcome.model = answer.model;
         switch (answer.status) {
             case PREVIEW_DECODED:
                 if (!pixels.Valid() || !TakePictures(pixels.Get(), pane, outcome)) break;

@@ -13,6 +13,7 @@
 #include "images/picture_format.h"
 #include "images/picture_pixels.h"
 #include "images/preview_protocol.h"
+#include "images/side_files.h"
 #include "images/unique_fd.h"
 
 // What the preview process made of one file.
@@ -27,6 +28,7 @@ struct PreviewOutcome {
     Kind kind = NOT_A_PICTURE;
     PicturePixels pixels;
     PicturePixels thumbnail;  // empty unless the format drew its own
+    ModelFacts model{};       // a drawn model's; zero for a picture
 };
 
 // The window's side of the preview process (preview_process_main.cpp): it
@@ -49,9 +51,11 @@ class PreviewProcess {
     // Decodes the regular file open as `file` as `format`, with any thumbnail
     // the format draws itself made for `thumbnailPane`. `superseded` is
     // asked while the process works. With `thumbnailOnly`, only a quick
-    // picture covering the pane is wanted (see PreviewRequest).
+    // picture covering the pane is wanted (see PreviewRequest). The other
+    // files a model names come from `sideFiles`; none without it.
     PreviewOutcome Decode(int file, PictureFormat format, PixelSize thumbnailPane,
-                          const std::function<bool()>& superseded, bool thumbnailOnly = false);
+                          const std::function<bool()>& superseded, bool thumbnailOnly = false,
+                          SideFiles* sideFiles = nullptr);
     // Ends the process at once; a decode waiting for it returns soon after.
     void End();
     // What the user should be told, each kind of problem once: taken away.
@@ -60,7 +64,7 @@ class PreviewProcess {
   private:
     bool EnsureRunning();
     bool AwaitReady();
-    PreviewOutcome AwaitAnswer(const PreviewRequest& request,
+    PreviewOutcome AwaitAnswer(const PreviewRequest& request, SideFiles& sideFiles,
                                const std::function<bool()>& superseded);
     void Warn(bool& said, const std::string& text);
     // Ends the process and forgets it; the decoding thread's side of End.
@@ -68,6 +72,7 @@ class PreviewProcess {
 
     std::mutex m_decoding;  // one decode, and one start, at a time
     UniqueFd m_socket;
+    UniqueFd m_filesSocket;  // the process asks for a model's other files here
     std::uint32_t m_lastId = 0;
 
     // The process and those ended but not yet gone, reaped without waiting:

@@ -6,7 +6,9 @@
 // socket to the program is descriptor 3 (messages in preview_protocol.h).
 // It is confined before the first request (sandbox.h) and bounded in memory
 // and processor time; the program ends it when a decode takes too long.
-// When the program goes, the socket closes and the process ends.
+// Models are drawn here too, and the other files a model names are asked of
+// the program on descriptor 4. When the program goes, the socket closes and
+// the process ends.
 #include <fcntl.h>
 #include <malloc.h>
 #include <poll.h>
@@ -19,6 +21,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,6 +30,7 @@
 #include <wx/log.h>
 
 #include "images/media_decode.h"
+#include "images/model_drawing.h"
 #include "images/picture_decode.h"
 #include "images/preview_protocol.h"
 #include "images/program_folder.h"
@@ -111,6 +115,30 @@ int PaneSide(std::uint32_t side) {
     return static_cast<int>(std::min<std::uint32_t>(side, 1U << 16));
 }
 
+// Another file the model of decode `id` names, asked of the program, which
+// opens it if it lies beneath the asset's author folder.
+std::optional<std::vector<unsigned char>> FetchSideFile(std::uint32_t id, const std::string& name) {
+    PreviewFileRequest request;
+    request.id = id;
+    if (name.size() > sizeof request.path) return std::nullopt;
+    std::memcpy(request.path, name.data(), name.size());
+    PreviewFileAnswer answer{};
+    int attached = -1;
+    if (!SendWithDescriptor(PREVIEW_FILES_SOCKET_FD, &request, sizeof request.id + name.size(),
+                            -1) ||
+        ReceiveWithDescriptor(PREVIEW_FILES_SOCKET_FD, &answer, sizeof answer, attached) !=
+            sizeof answer) {
+        _exit(0);  // the program has gone
+    }
+    UniqueFd file(attached);
+    std::vector<unsigned char> bytes;
+    if (answer.id != id || answer.granted != 1 || !file.Valid() ||
+        !ReadWholeFile(file.Get(), bytes)) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
 // The process ends with the program, also while a decoder is stuck in a
 // hostile file and the main loop cannot look at the socket.
 void EndWithTheProgram() {
@@ -131,8 +159,9 @@ bool ProgramMovedOn() {
     return poll(&waiting, 1, 0) > 0;
 }
 
-bool Answer(std::uint32_t id, PreviewStatus status, int pixels = -1) {
-    const PreviewAnswer answer{id, status};
+bool Answer(std::uint32_t id, PreviewStatus status, int pixels = -1,
+            const ModelFacts& model = ModelFacts{}) {
+    const PreviewAnswer answer{id, status, model};
     return SendWithDescriptor(PREVIEW_SOCKET_FD, &answer, sizeof answer, pixels);
 }
 
@@ -154,7 +183,7 @@ bool DrawThumbnail(const PreviewRequest& request, int file, PicturePixels& pixel
 }
 
 PreviewStatus Decode(const PreviewRequest& request, int file, const std::string& pluginFolder,
-                     bool mediaReady, UniqueFd& pixelsFile) {
+                     bool mediaReady, UniqueFd& pixelsFile, ModelFacts& model) {
     // Any failure, a missing allocation included, is only no picture.
     try {
         if (IsThumbnailOnlyFormat(static_cast<PictureFormat>(request.format))) {
@@ -170,10 +199,18 @@ PreviewStatus Decode(const PreviewRequest& request, int file, const std::string&
         const StopRequest stop = ProgramMovedOn;
         const PixelSize pane{PaneSide(request.thumbnailWidth), PaneSide(request.thumbnailHeight)};
         const PictureFormat format = static_cast<PictureFormat>(request.format);
-        const PreviewStatus status =
-            request.thumbnailOnly != 0
-                ? DecodePictureThumbnail(format, bytes, pane.width, pane.height, pixels, stop)
-                : DecodePicture(format, bytes, pluginFolder, pane, pixels, thumbnail, stop);
+        const SideFileFetch fetch = [&request](const std::string& name) {
+            return FetchSideFile(request.id, name);
+        };
+        PreviewStatus status;
+        if (request.thumbnailOnly != 0) {
+            status = DecodePictureThumbnail(format, bytes, pane.width, pane.height, pixels, stop);
+        } else if (IsModelFormat(format)) {
+            status =
+                DrawModel(format, bytes, fetch, pane, pluginFolder, stop, pixels, thumbnail, model);
+        } else {
+            status = DecodePicture(format, bytes, pluginFolder, pane, pixels, thumbnail, stop);
+        }
         if (status != PREVIEW_DECODED) return status;
         pixelsFile.Reset(SealedPixelsFile(pixels, thumbnail));
         return pixelsFile.Valid() ? PREVIEW_DECODED : PREVIEW_NOT_DECODED;
@@ -185,6 +222,9 @@ PreviewStatus Decode(const PreviewRequest& request, int file, const std::string&
 }  // namespace
 
 int main() {
+    // Mesa's software renderer would keep compiled shaders in the home
+    // folder, which the sandbox keeps it from writing: it need not try.
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
     // Pictures up to 32 MiB reuse the heap from one decode to the next
     // instead of fresh pages from the kernel each time.
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
@@ -225,8 +265,11 @@ int main() {
         if (size != sizeof request || !file.Valid()) continue;
         LimitProcessorTimeOfNextDecode();
         UniqueFd pixels;
-        const PreviewStatus status = Decode(request, file.Get(), pluginFolder, mediaReady, pixels);
+        ModelFacts model{};
+        const PreviewStatus status =
+            Decode(request, file.Get(), pluginFolder, mediaReady, pixels, model);
+        if (status != PREVIEW_DECODED) model = ModelFacts{};  // what a failed model had found
         file.Reset();
-        if (!Answer(request.id, status, pixels.Get())) _exit(0);
+        if (!Answer(request.id, status, pixels.Get(), model)) _exit(0);
     }
 }

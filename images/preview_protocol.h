@@ -38,17 +38,47 @@ enum PreviewStatus : std::int32_t {
     PREVIEW_THUMBNAIL_ONLY = 4,
 };
 
+// What a drawn model is made of; all zero for anything else.
+struct ModelFacts {
+    std::uint64_t triangles;
+    std::uint64_t vertices;
+    std::uint64_t materials;
+    double size[3];  // of its bounding box, in the model's own units
+};
+
 // The process answers a request with one of the statuses.
 struct PreviewAnswer {
     std::uint32_t id;
     std::int32_t status;
+    ModelFacts model;
 };
+
+// While it decodes request `id`, the process may ask for one more file the
+// model names (a material library, a texture, a buffer), by its path
+// relative to the model's folder, on a socket of its own so that a stop on
+// the first one still means only a stop. The answer grants the file, open
+// and attached, or refuses it.
+struct PreviewFileRequest {
+    std::uint32_t id;
+    char path[1024];  // not terminated; the message's size gives its length
+};
+struct PreviewFileAnswer {
+    std::uint32_t id;
+    std::int32_t granted;  // 1 with the descriptor attached, 0 refused
+};
+
+// What one model may ask for beyond its own file: this many files, asked
+// for or refused, and this many bytes in all.
+constexpr int MAX_MODEL_SIDE_FILES = 64;
+constexpr std::uint64_t MAX_MODEL_SIDE_FILE_BYTES = std::uint64_t(512) << 20;
 
 // The preview process's program file.
 constexpr const char* PREVIEW_PROGRAM_NAME = "brindlemark-preview";
 
 // The process's end of the socket, in the preview process.
 constexpr int PREVIEW_SOCKET_FD = 3;
+// The process's end of the socket for the files models name.
+constexpr int PREVIEW_FILES_SOCKET_FD = 4;
 
 // Sends `size` bytes with the descriptor `fd` beside them (none when -1).
 bool SendWithDescriptor(int socket, const void* message, std::size_t size, int fd);

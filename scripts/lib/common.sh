@@ -22,7 +22,7 @@ ensure_packages() {
 BUILD_PACKAGES=(cmake make g++ pkg-config libwxgtk3.2-dev libwxgtk-media3.2-dev libgtk-3-dev zlib1g-dev
     libseccomp-dev
     libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev libopenimageio-dev librsvg2-dev
-    libwebp-dev libjpeg-dev libspng-dev libfreetype-dev)
+    libwebp-dev libjpeg-dev libspng-dev libfreetype-dev libassimp-dev libosmesa6-dev)
 # What playing the previews needs, shared with the Debian package's rules:
 # the X video sinks (video streams need a sink that draws in the window), the
 # GStreamer plug-ins for Ogg and WAV (base, good), FLAC and MP3 (good) and

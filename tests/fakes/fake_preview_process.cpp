@@ -17,7 +17,7 @@
 namespace {
 
 void Answer(std::uint32_t id, PreviewStatus status, int fd = -1) {
-    const PreviewAnswer answer{id, status};
+    const PreviewAnswer answer{id, status, {}};
     SendWithDescriptor(PREVIEW_SOCKET_FD, &answer, sizeof answer, fd);
 }
 

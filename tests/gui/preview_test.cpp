@@ -96,12 +96,12 @@ TEST_F(PreviewTest, TrackerModulesMidiFlacAndOpusPlay) {
     }
 }
 
-TEST_F(PreviewTest, ModelsShowTheSoundPictureAndPlayNothing) {
+TEST_F(PreviewTest, ModelsShowTheirPictureAndPlayNothing) {
     WriteFile("assets/A/ship.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
     OpenFrame();
     ClickRow(0);
-    EXPECT_EQ(Probe().FullBitmap()->GetBitmap().GetSize(), wxSize(231, 66));
-    EXPECT_TRUE(Probe().PlayButton()->IsEnabled());
+    EXPECT_EQ(Probe().FullBitmap()->GetShownSize(), wxSize(768, 768));
+    EXPECT_FALSE(Probe().PlayButton()->IsEnabled());
     ClickButton(Probe().PlayButton());
     PumpFor(500);
     EXPECT_FALSE(Playing());

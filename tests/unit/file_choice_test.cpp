@@ -107,6 +107,10 @@ TEST_F(FileChoiceTest, PreviewTakesTheBestKindItCanShow) {
         {{"A/x.PNG", "A/x.wav"}, "wav", "assets/A/x.wav"},  // a priority that leads to a file wins
         {{"A/x.ttf", "A/x.wav"}, "", "assets/A/x.wav"},
         {{"A/x.mtl", "A/x.woff2"}, "", "assets/A/x.woff2"},
+        {{"A/x.mtl", "A/x.obj"}, "", "assets/A/x.obj"},  // a model, not its material library
+        {{"A/x.fbx", "A/x.png", "A/x.wav"}, "", "assets/A/x.png"},  // a picture, then a model
+        {{"A/x.fbx", "A/x.ogv", "A/x.wav"}, "", "assets/A/x.fbx"},
+        {{"A/x.glb", "A/x.wav"}, "", "assets/A/x.glb"},
         {{"A/x.mtl", "A/x.txt"}, "", "assets/A/x.mtl"},  // nothing to show: the stored path
     };
     for (const Case& c : cases) {
