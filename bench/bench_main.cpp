@@ -31,6 +31,7 @@
 #include "harness/texture_files.h"
 #include "images/picture_decode.h"
 #include "images/preview_process.h"
+#include "model_and_sound_files.h"
 #include "photo_files.h"
 #include "resources/resources.h"
 #include "scan_floors.h"
@@ -191,6 +192,11 @@ void PrepareBigImages(const Options& options) {
     for (const char* kind : {"baseline", "progressive"}) {
         const std::string path = media + "photo-" + kind + ".jpg";
         if (!fs::exists(path)) WritePhotoJpeg(path, 8192, 4096, kind[0] == 'p');
+    }
+    // A model of about 100k triangles and three minutes of sound.
+    if (!fs::exists(media + "sphere.obj")) WriteSphereObj(media + "sphere.obj", 100000);
+    if (!fs::exists(media + "song.ogg") && !WriteToneOgg(media + "song.ogg", 180)) {
+        std::fprintf(stderr, "GStreamer's encoder failed\n");
     }
     fs::create_directories(media + "formats");
     const std::string made = media + "formats/.made";
@@ -426,6 +432,35 @@ void MeasureBigPhotos(Table& table, wxFrame* frame, const FrameProbe& probe, lon
                   Summarize(cached));
         table.Row("  the window held per selection", Summarize(held));
     }
+}
+
+// A model's and a long sound's thumbnails: select to drawn, beside the model's
+// load by assimp alone; and how long each selection held the window.
+void MeasureModelAndWaveform(Table& table, wxFrame* frame, const FrameProbe& probe, long imageRow,
+                             int runs) {
+    const long modelRow = FindRow(probe.List(), "BenchMedia/sphere");
+    const long songRow = FindRow(probe.List(), "BenchMedia/song");
+    if (modelRow < 0 || songRow < 0) return;
+    std::vector<double> loads, models, songs, held;
+    double busy = 0;
+    for (int run = 0; run < runs; ++run) {
+        loads.push_back(AssimpLoadMs("assets/BenchMedia/sphere.obj"));
+        std::filesystem::remove_all(getenv("XDG_CACHE_HOME"));
+        SelectAndDrawPictureMs(frame, probe, imageRow, busy);
+        PumpFor(100);
+        models.push_back(SelectToThumbnailMs(frame, probe, modelRow, busy));
+        held.push_back(busy);
+        PumpUntil([&probe] { return !probe.PreviewPending(); }, 60000);
+        songs.push_back(SelectToThumbnailMs(frame, probe, songRow, busy));
+        held.push_back(busy);
+        PumpUntil([&probe] { return !probe.PreviewPending(); }, 60000);
+    }
+    const Summary load = Summarize(loads), model = Summarize(models);
+    table.Row("OBJ sphere of 100k triangles: assimp's load alone", load);
+    table.Row("  select to thumbnail drawn", model);
+    table.Value("  / assimp's load alone", model.median / load.median, "x");
+    table.Row("three-minute Ogg Vorbis: select to waveform drawn", Summarize(songs));
+    table.Row("model and sound: the window held per selection", Summarize(held));
 }
 
 // Created to first painted, pumping the toolkit meanwhile.
@@ -682,6 +717,7 @@ void RunBenchmark(const Options& options) {
     MeasureTextures(table, frame, probe, imageRow, options.runs);
     MeasureHostilePictures(table, frame, probe, imageRow, options.runs);
     MeasureBigPhotos(table, frame, probe, imageRow, options.runs);
+    MeasureModelAndWaveform(table, frame, probe, imageRow, options.runs);
 
     // Scrolling the list one page down from the top, until it is painted.
     wxRect firstRow;

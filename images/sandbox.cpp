@@ -91,7 +91,7 @@ bool FilterSystemCalls(std::string& problem) {
     // A connected pair of local sockets reaches nothing outside the process;
     // GStreamer wakes its threads with one.
     added = added && seccomp_rule_add(filter, refuse, SCMP_SYS(socketpair), 1,
-                                      SCMP_A0(SCMP_CMP_NE, AF_UNIX)) == 0;
+                                      SCMP_A0(SCMP_CMP_NE, AF_UNIX, 0)) == 0;
     // Threads are new tasks too; only a new process is refused. clone3's
     // flags sit in memory a filter cannot read, so the C library is told it
     // is missing and falls back to clone.

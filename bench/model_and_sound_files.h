@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+
+// Writes a UV sphere of about `triangles` triangles as an OBJ file.
+void WriteSphereObj(const std::string& path, int triangles);
+
+// assimp's own load of the file, with the steps the preview asks of it; milliseconds.
+double AssimpLoadMs(const std::string& path);
+
+// Writes `seconds` of a tone with a slow swell as Ogg Vorbis, with GStreamer's encoder.
+bool WriteToneOgg(const std::string& path, int seconds);
