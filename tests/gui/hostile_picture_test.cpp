@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/list_columns.h"
 #include "harness/hostile_pictures.h"
 #include "harness/media_files.h"
 #include "images/preview_process.h"
@@ -72,14 +71,6 @@ const std::vector<HostileCase>& Cases() {
 
 class HostilePictureTest : public FrameTest {
   protected:
-    long RowOf(const std::string& asset) {
-        for (long row = 0; row < Probe().List()->GetItemCount(); ++row) {
-            if (RowTexts(row)[kPathColumn] == asset) return row;
-        }
-        ADD_FAILURE() << asset << " is not listed";
-        return 0;
-    }
-
     // Clicks the asset's row without waiting for its picture, as a user
     // moves on while it decodes.
     void Select(const std::string& asset) {
@@ -126,22 +117,30 @@ TEST_F(HostilePictureTest, TheWindowOutlivesEveryHostilePictureAndStaysSmall) {
     EXPECT_LT(NowMs() - start, 1000 * TestTimeScale());
 }
 
-class LyingPreviewProcessTest : public HostilePictureTest,
-                                public testing::WithParamInterface<const char*> {
-  protected:
-    ~LyingPreviewProcessTest() override {
+// The fake preview process in the way `mode` names, until the test ends.
+class FakePreviewProcess {
+  public:
+    explicit FakePreviewProcess(const char* mode) {
+        setenv("BRINDLEMARK_FAKE_PREVIEW", mode, 1);
+        SubstitutePreviewProgram(BRINDLEMARK_FAKE_PREVIEW_PROCESS);
+    }
+    ~FakePreviewProcess() {
         SubstitutePreviewProgram("");
         unsetenv("BRINDLEMARK_FAKE_PREVIEW");
     }
+    FakePreviewProcess(const FakePreviewProcess&) = delete;
+    FakePreviewProcess& operator=(const FakePreviewProcess&) = delete;
 };
+
+class LyingPreviewProcessTest : public HostilePictureTest,
+                                public testing::WithParamInterface<const char*> {};
 
 // The fake answers the first picture in its way, then the real process is
 // put back for the next start: the program must have ended the fake.
 TEST_P(LyingPreviewProcessTest, TheProgramSurvivesAndTheNextPictureShows) {
     WritePng("assets/First/picture.png", 64, 64);
     WritePng("assets/Zz/small.png", 48, 32);
-    setenv("BRINDLEMARK_FAKE_PREVIEW", GetParam(), 1);
-    SubstitutePreviewProgram(BRINDLEMARK_FAKE_PREVIEW_PROCESS);
+    const FakePreviewProcess fake(GetParam());
     OpenFrame();
     Select("First/picture");
     PumpFor(1000);
@@ -159,23 +158,12 @@ INSTANTIATE_TEST_SUITE_P(Fakes, LyingPreviewProcessTest,
                              return name;
                          });
 
-class SilentPreviewProcessTest : public HostilePictureTest {
-  protected:
-    SilentPreviewProcessTest() {
-        setenv("BRINDLEMARK_FAKE_PREVIEW", "silent", 1);
-        SubstitutePreviewProgram(BRINDLEMARK_FAKE_PREVIEW_PROCESS);
-    }
-    ~SilentPreviewProcessTest() override {
-        SubstitutePreviewProgram("");
-        unsetenv("BRINDLEMARK_FAKE_PREVIEW");
-    }
-};
-
 // A picture that is slow to come says so in both panes, and the notice goes
 // with the next picture.
-TEST_F(SilentPreviewProcessTest, APaneThatWaitsSaysItIsDecoding) {
+TEST_F(HostilePictureTest, APaneThatWaitsSaysItIsDecoding) {
     WritePng("assets/First/picture.png", 64, 64);
     WritePng("assets/Zz/small.png", 48, 32);
+    const FakePreviewProcess silent("silent");
     OpenFrame();
     Select("First/picture");
     PumpFor(100);

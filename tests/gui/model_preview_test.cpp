@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/list_columns.h"
 #include "harness/media_files.h"
 #include "support/frame_fixture.h"
 
@@ -103,13 +102,6 @@ class OpenedFiles {
 
 class ModelPreviewTest : public FrameTest {
   protected:
-    long RowOf(const std::string& asset) {
-        for (long row = 0; row < Probe().List()->GetItemCount(); ++row) {
-            if (RowTexts(row)[kPathColumn] == asset) return row;
-        }
-        ADD_FAILURE() << asset << " is not listed";
-        return 0;
-    }
     wxImage Thumbnail() { return Probe().ThumbBitmap()->GetBitmap().ConvertToImage(); }
 };
 

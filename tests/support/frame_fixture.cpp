@@ -11,6 +11,7 @@
 #include "catalogue/catalogue.h"
 #include "catalogue/filter.h"
 #include "catalogue/folder_listing.h"
+#include "catalogue/list_columns.h"
 #include "store/annotation_store.h"
 #include "store/asset_record.h"
 #include "store/settings.h"
@@ -168,6 +169,14 @@ std::vector<std::string> FrameTest::RowTexts(long row) const {
         texts.push_back(list->GetItemText(row, column).utf8_string());
     }
     return texts;
+}
+
+long FrameTest::RowOf(const std::string& assetPath) const {
+    for (long row = 0; row < Probe().List()->GetItemCount(); ++row) {
+        if (RowTexts(row)[kPathColumn] == assetPath) return row;
+    }
+    ADD_FAILURE() << assetPath << " is not listed";
+    return 0;
 }
 
 std::vector<std::vector<std::string>> FrameTest::AllRows() const {

@@ -64,6 +64,8 @@ class FrameTest : public testing::Test {
     void WaitForScans(int count, int timeoutMs = 10000);
 
     std::vector<std::string> RowTexts(long row) const;
+    // The row of the asset whose path column reads `assetPath`; a failure when none does.
+    long RowOf(const std::string& assetPath) const;
     std::vector<std::vector<std::string>> AllRows() const;
 
     TempWorkingFolder m_folder;
