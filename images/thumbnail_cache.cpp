@@ -59,6 +59,7 @@ std::string Text(long long value) {
     return std::to_string(value);
 }
 
+// The encoder keeps `value`'s characters, not a copy: they must outlive the encoding.
 void AddText(std::vector<spng_text>& texts, const char* keyword, const std::string& value) {
     spng_text text{};
     std::snprintf(text.keyword, sizeof text.keyword, "%s", keyword);
@@ -91,12 +92,12 @@ bool WriteCachedThumbnail(const std::string& path, const ThumbnailKey& key, int 
     header.bit_depth = 8;
     header.color_type =
         alpha != nullptr ? SPNG_COLOR_TYPE_TRUECOLOR_ALPHA : SPNG_COLOR_TYPE_TRUECOLOR;
-    const std::string mtime = Text(key.mtime), size = Text(key.size);
+    const std::string mtime = Text(key.mtime), size = Text(key.size), software = "Brindlemark";
     std::vector<spng_text> texts;
     AddText(texts, "Thumb::URI", key.uri);
     AddText(texts, "Thumb::MTime", mtime);
     AddText(texts, "Thumb::Size", size);
-    AddText(texts, "Software", "Brindlemark");
+    AddText(texts, "Software", software);
     if (spng_set_ihdr(encoder.get(), &header) != 0 ||
         spng_set_text(encoder.get(), texts.data(), static_cast<std::uint32_t>(texts.size())) != 0 ||
         spng_encode_image(encoder.get(), rows.data(), rows.size(), SPNG_FMT_PNG,
