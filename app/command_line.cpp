@@ -5,7 +5,7 @@
 #include <clocale>
 #include <cstring>
 
-const char kUsageText[] =
+const char USAGE_TEXT[] =
     "Usage: brindlemark [FOLDER]\n"
     "Catalogue the media assets in FOLDER/assets (one sub-folder per author).\n"
     "FOLDER becomes the working folder, where project.bmkcat and config.cfg live;\n"
@@ -23,12 +23,12 @@ const char kUsageText[] =
     "               the merge itself, as git runs it: writes the result to OURS;\n"
     "               exit 0 merged, 1 conflicts (listed on standard error, OURS keeps\n"
     "               our value), 2 an input could not be read (OURS untouched)\n";
-const char kVersionText[] = "Brindlemark " BRINDLEMARK_VERSION "\n";
+const char VERSION_TEXT[] = "Brindlemark " BRINDLEMARK_VERSION "\n";
 
 namespace {
 // The desktop entry's way of saying "started from the menu": without a
 // folder, the program asks for one.
-const char kAskOption[] = "--ask-for-folder";
+const char ASK_OPTION[] = "--ask-for-folder";
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
@@ -39,35 +39,35 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         if (!optionsEnded && argument == "--") {
             optionsEnded = true;
         } else if (!optionsEnded && (argument == "--help" || argument == "-h")) {
-            line.action = CommandLine::Action::kShowHelp;
+            line.action = CommandLine::Action::SHOW_HELP;
             return line;
         } else if (!optionsEnded && argument == "--version") {
-            line.action = CommandLine::Action::kShowVersion;
+            line.action = CommandLine::Action::SHOW_VERSION;
             return line;
         } else if (!optionsEnded && argument == "--merge-project") {
             // git's %O %A %B: exactly three names, which may start with a dash.
             if (arguments.size() - i - 1 != 3) {
-                line.action = CommandLine::Action::kFail;
+                line.action = CommandLine::Action::FAIL;
                 line.message = "--merge-project takes three files: BASE OURS THEIRS (see --help)";
                 return line;
             }
-            line.action = CommandLine::Action::kMergeProject;
+            line.action = CommandLine::Action::MERGE_PROJECT;
             line.mergeFiles.assign(arguments.begin() + static_cast<long>(i) + 1, arguments.end());
             return line;
         } else if (!optionsEnded && argument == "--install-merge-driver") {
-            line.action = CommandLine::Action::kInstallMergeDriver;
+            line.action = CommandLine::Action::INSTALL_MERGE_DRIVER;
         } else if (!optionsEnded && argument == "--profile") {
             line.profile = true;
-        } else if (!optionsEnded && argument == kAskOption) {
+        } else if (!optionsEnded && argument == ASK_OPTION) {
             line.askForFolder = true;
         } else if (!optionsEnded && argument.size() > 1 && argument[0] == '-') {
-            line.action = CommandLine::Action::kFail;
+            line.action = CommandLine::Action::FAIL;
             line.message = "unknown option '" + argument + "' (see --help)";
             return line;
         } else if (line.folder.empty()) {
             line.folder = argument;
         } else {
-            line.action = CommandLine::Action::kFail;
+            line.action = CommandLine::Action::FAIL;
             line.message = "one folder only (see --help)";
             return line;
         }

@@ -5,8 +5,8 @@
 
 // What the command line asks for. Window-free, so it is checked without a display.
 struct CommandLine {
-    enum class Action { kRun, kShowHelp, kShowVersion, kMergeProject, kInstallMergeDriver, kFail };
-    Action action = Action::kRun;
+    enum class Action { RUN, SHOW_HELP, SHOW_VERSION, MERGE_PROJECT, INSTALL_MERGE_DRIVER, FAIL };
+    Action action = Action::RUN;
     std::string folder;         // the collection's working folder; empty: the current one
     bool askForFolder = false;  // started from the menu: ask when no folder was given
     bool profile = false;       // the stopwatch's reports go to the terminal
@@ -15,8 +15,8 @@ struct CommandLine {
     std::vector<std::string> mergeFiles;
 };
 
-extern const char kUsageText[];
-extern const char kVersionText[];
+extern const char USAGE_TEXT[];
+extern const char VERSION_TEXT[];
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 

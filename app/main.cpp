@@ -2,9 +2,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-#include <climits>
-
 #include <wx/log.h>
 #include <wx/strconv.h>
 
@@ -12,6 +9,7 @@
 #include "app/merge_driver_installer.h"
 #include "app/my_application.h"
 #include "app/project_merge_command.h"
+#include "descriptors/program_path.h"
 
 wxIMPLEMENT_APP_NO_MAIN(MyApplication);
 
@@ -29,10 +27,8 @@ void WorkWithoutWindow() {
 
 // The path of this program, for git to run it by.
 std::string ThisProgram(const char* fallback) {
-    char path[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
-    if (length <= 0 || static_cast<size_t>(length) >= sizeof path) return fallback;
-    return std::string(path, static_cast<size_t>(length));
+    const std::string path = RunningProgramPath();
+    return path.empty() ? fallback : path;
 }
 
 }  // namespace
@@ -41,24 +37,24 @@ int main(int argc, char** argv) {
     UseEnvironmentCharacterRules();
     const CommandLine line = ParseCommandLine(std::vector<std::string>(argv, argv + argc));
     switch (line.action) {
-        case CommandLine::Action::kShowHelp:
-            std::fputs(kUsageText, stdout);
+        case CommandLine::Action::SHOW_HELP:
+            std::fputs(USAGE_TEXT, stdout);
             return 0;
-        case CommandLine::Action::kShowVersion:
-            std::fputs(kVersionText, stdout);
+        case CommandLine::Action::SHOW_VERSION:
+            std::fputs(VERSION_TEXT, stdout);
             return 0;
-        case CommandLine::Action::kMergeProject:
+        case CommandLine::Action::MERGE_PROJECT:
             WorkWithoutWindow();
             return RunProjectMerge(line.mergeFiles[0], line.mergeFiles[1], line.mergeFiles[2],
                                    stderr);
-        case CommandLine::Action::kInstallMergeDriver:
+        case CommandLine::Action::INSTALL_MERGE_DRIVER:
             WorkWithoutWindow();
             return InstallMergeDriver(line.folder.empty() ? "." : line.folder,
                                       ThisProgram(argv[0]));
-        case CommandLine::Action::kFail:
+        case CommandLine::Action::FAIL:
             std::fprintf(stderr, "brindlemark: %s\n", line.message.c_str());
             return 2;
-        case CommandLine::Action::kRun:
+        case CommandLine::Action::RUN:
             break;
     }
     // Before anything else: every file of the program is opened relative to it.

@@ -18,8 +18,8 @@ extern char** environ;
 
 namespace {
 
-const char kDriverName[] = "Brindlemark project file, merged record by record";
-const char kAttributesLine[] = "project.bmkcat merge=bmkcat";
+const char DRIVER_NAME[] = "Brindlemark project file, merged record by record";
+const char ATTRIBUTES_LINE[] = "project.bmkcat merge=bmkcat";
 
 struct GitResult {
     bool started = false;
@@ -121,7 +121,7 @@ int InstallMergeDriver(const std::string& folder, const std::string& program) {
     }
     const std::string& tree = top.output;
     bool failed = false;
-    const bool named = SetConfig(tree, "merge.bmkcat.name", kDriverName, failed);
+    const bool named = SetConfig(tree, "merge.bmkcat.name", DRIVER_NAME, failed);
     const bool driven =
         !failed && SetConfig(tree, "merge.bmkcat.driver",
                              ShellQuoted(program) + " --merge-project %O %A %B", failed);
@@ -148,12 +148,12 @@ int InstallMergeDriver(const std::string& folder, const std::string& program) {
                      attributesName.c_str());
         return 2;
     }
-    if (HasLine(attributes, kAttributesLine)) {
-        std::printf("'%s' has the line '%s' already.\n", attributesName.c_str(), kAttributesLine);
+    if (HasLine(attributes, ATTRIBUTES_LINE)) {
+        std::printf("'%s' has the line '%s' already.\n", attributesName.c_str(), ATTRIBUTES_LINE);
         return 0;
     }
     if (!attributes.empty() && attributes.back() != '\n') attributes += '\n';
-    attributes += std::string(kAttributesLine) + "\n";
+    attributes += std::string(ATTRIBUTES_LINE) + "\n";
     if (!WriteFileAtomically(attributesFile, attributes)) {
         std::fprintf(stderr, "brindlemark: '%s' could not be written (see above).\n",
                      attributesName.c_str());
@@ -162,6 +162,6 @@ int InstallMergeDriver(const std::string& folder, const std::string& program) {
     std::printf(
         "Added the line '%s' to '%s'. Commit it, so that every clone merges project files "
         "record by record; each clone runs this command once for the configuration.\n",
-        kAttributesLine, attributesName.c_str());
+        ATTRIBUTES_LINE, attributesName.c_str());
     return 0;
 }

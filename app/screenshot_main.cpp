@@ -37,7 +37,7 @@ class ScreenshotFrame : public OrganizerFrame {
     // Selects the first picture of the collection, so the preview shows too.
     void ShowAnImage() {
         for (long row = 0; row < m_assetList->GetItemCount(); ++row) {
-            if (m_assetList->GetItemText(row, kFormatsColumn).Contains("png")) {
+            if (m_assetList->GetItemText(row, FORMATS_COLUMN).Contains("png")) {
                 m_assetList->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
                 m_assetList->EnsureVisible(row);
                 return;

@@ -29,10 +29,10 @@
 #include "harness/media_files.h"
 #include "harness/profiler_line.h"
 #include "harness/texture_files.h"
-#include "images/picture_decode.h"
-#include "images/preview_process.h"
 #include "model_and_sound_files.h"
 #include "photo_files.h"
+#include "preview_client/preview_process.h"
+#include "preview_process/pictures/picture_decode.h"
 #include "resources/resources.h"
 #include "scan_floors.h"
 #include "store/annotation_store.h"
@@ -130,7 +130,7 @@ class Table {
 
 long FindRow(wxListCtrl* list, const wxString& key) {
     for (long row = 0; row < list->GetItemCount(); ++row) {
-        if (list->GetItemText(row, kPathColumn) == key) return row;
+        if (list->GetItemText(row, PATH_COLUMN) == key) return row;
     }
     return -1;
 }
@@ -313,7 +313,7 @@ wxString LongNote(size_t bytes) {
 // lays the text out and the window is drawn).
 void MeasureLongNote(Table& table, const FrameProbe& probe, long row, long otherRow, int runs) {
     wxListCtrl* list = probe.List();
-    const wxString key = list->GetItemText(row, kPathColumn);
+    const wxString key = list->GetItemText(row, PATH_COLUMN);
     assetRecords.SetNotes(key, LongNote(1 << 20));
     list->EnsureVisible(row);  // a user selects a row on screen, whose cells are drawn
     std::vector<double> selects, selectTurns, keys, keyTurns;
@@ -357,7 +357,7 @@ double DecodeMs(const std::string& path) {
     const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(file), {}};
     PicturePixels pixels;
     PicturePixels thumbnail;
-    DecodePicture(PictureFormat::Png, bytes, ".", {0, 0}, pixels, thumbnail, [] { return false; });
+    DecodePicture(PictureFormat::PNG, bytes, ".", {0, 0}, pixels, thumbnail, [] { return false; });
     return Ms(start);
 }
 

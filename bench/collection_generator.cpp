@@ -8,12 +8,12 @@
 
 namespace {
 
-const char* const kWords[] = {"laser",  "crate", "barrel", "forest", "stone", "coin",  "door",
-                              "engine", "wind",  "tree",   "rock",   "metal", "glass", "fire",
-                              "water",  "step",  "click",  "ship",   "wall",  "floor"};
-const char* const kFolders[] = {"sfx",      "ui",     "props",   "env",    "music",
-                                "textures", "models", "weapons", "nature", "sci-fi"};
-const char* const kExtensions[] = {"png", "jpg", "tga", "ogg", "wav", "mp3", "obj", "mtl"};
+const char* const WORDS[] = {"laser",  "crate", "barrel", "forest", "stone", "coin",  "door",
+                             "engine", "wind",  "tree",   "rock",   "metal", "glass", "fire",
+                             "water",  "step",  "click",  "ship",   "wall",  "floor"};
+const char* const FOLDERS[] = {"sfx",      "ui",     "props",   "env",    "music",
+                               "textures", "models", "weapons", "nature", "sci-fi"};
+const char* const EXTENSIONS[] = {"png", "jpg", "tga", "ogg", "wav", "mp3", "obj", "mtl"};
 
 void Touch(const std::string& path) {
     const int fd = open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
@@ -44,7 +44,7 @@ GeneratedCollection GenerateCollection(const std::string& root, size_t fileCount
                 folder = authorPath;
                 const size_t depth = 1 + pick(3);
                 for (size_t level = 0; level < depth; ++level) {
-                    folder += "/" + std::string(kFolders[pick(std::size(kFolders))]) +
+                    folder += "/" + std::string(FOLDERS[pick(std::size(FOLDERS))]) +
                               std::to_string(pick(20));
                 }
                 fs::create_directories(folder);
@@ -54,14 +54,14 @@ GeneratedCollection GenerateCollection(const std::string& root, size_t fileCount
             // grouping carries over between neighbouring folders.
             std::string name = !previousName.empty() && pick(20) == 0
                                    ? previousName
-                                   : std::string(kWords[pick(std::size(kWords))]) + "_" +
+                                   : std::string(WORDS[pick(std::size(WORDS))]) + "_" +
                                          std::to_string(pick(100000));
             const size_t formats = 1 + pick(4);
             for (size_t i = 0; i < formats && written < filesPerAuthor; ++i) {
                 const bool noExtension = pick(100) == 0;
                 Touch(folder + "/" + name +
                       (noExtension ? ""
-                                   : "." + std::string(kExtensions[pick(std::size(kExtensions))])));
+                                   : "." + std::string(EXTENSIONS[pick(std::size(EXTENSIONS))])));
                 ++written;
                 ++result.files;
             }

@@ -9,7 +9,7 @@
 #include "store/spelling_pool.h"
 
 namespace {
-constexpr int kProgressEvery = 20;
+constexpr int PROGRESS_EVERY = 20;
 }
 
 AssetGrouper::AssetGrouper(ScanObserver& observer, ScanCounts& counts)
@@ -71,7 +71,7 @@ void AssetGrouper::StartAsset(const wxString& key, wxString& name, uint32_t extS
     m_observer.AssetStarted(
         {m_nextId, *m_currentAuthor, m_currentName, SpellingText(extSpelling), m_entry});
     ProfilerMark("5.progess");
-    if (m_progressCounter % kProgressEvery == 0) {
+    if (m_progressCounter % PROGRESS_EVERY == 0) {
         m_observer.Progress(m_progressCounter, m_entry->first);
     }
     ++m_progressCounter;

@@ -47,7 +47,7 @@ namespace {
 // text again and again, so a whole long note would hold the window for seconds.
 wxString NotesCell(const wxString& notes) {
     const wchar_t* start = notes.wc_str();
-    const wchar_t* limit = start + std::min(notes.length(), kNotesCellCharacters);
+    const wchar_t* limit = start + std::min(notes.length(), NOTES_CELL_CHARACTERS);
     const wchar_t* end = std::find(start, limit, L'\n');
     const wxString shown = ShowableText(wxString(start, end - start));
     return end == start + notes.length() ? shown : shown + wxUniChar(0x2026);  // "…"
@@ -60,19 +60,19 @@ wxString AssetRows::CellText(size_t row, int column) const {
     const wxString& key = shown.entry->first;
     const AssetRecord& record = shown.entry->second;
     switch (column) {
-        case kAuthorColumn:
+        case AUTHOR_COLUMN:
             return m_authors[shown.author];
-        case kNameColumn:
+        case NAME_COLUMN:
             return key.AfterLast('/');  // a key ends with "/" and the base name
-        case kFormatsColumn:
+        case FORMATS_COLUMN:
             return wxString::FromUTF8(shown.formats);
-        case kRatingColumn:
+        case RATING_COLUMN:
             return RatingText(record.rating);
-        case kTagsColumn:
+        case TAGS_COLUMN:
             return ShowableText(record.tagsText);
-        case kNotesColumn:
+        case NOTES_COLUMN:
             return NotesCell(record.notes);
-        case kPathColumn:
+        case PATH_COLUMN:
             return key;
     }
     return wxString();

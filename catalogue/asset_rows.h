@@ -14,7 +14,7 @@
 // path come from the record's key, rating, tags and notes from the record
 // (as the fields show them; of the notes the start of the first line).
 // The notes cell shows at most this many characters of the note's first line.
-constexpr size_t kNotesCellCharacters = 300;
+constexpr size_t NOTES_CELL_CHARACTERS = 300;
 
 class AssetRows {
   public:

@@ -8,7 +8,7 @@ IdToPath idtopath;
 wxString IdToPath::Path(long id) const {
     if (!Contains(id)) return wxString();
     const Asset& asset = m_assets[id - 1];
-    wxString path = kAssetsFolder;
+    wxString path = ASSETS_FOLDER;
     path += '/';
     path += asset.entry->first;
     if (asset.hasExt) {

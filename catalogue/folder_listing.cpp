@@ -16,13 +16,13 @@
 #include <wx/log.h>
 #include <wx/strconv.h>
 
-const wxString kAssetsFolder = "assets";
+const wxString ASSETS_FOLDER = "assets";
 
 namespace {
 
 // Folders deeper than this below the author folder are opened by their whole
 // path, so a deep tree does not hold one open folder per level.
-constexpr size_t kHeldLevels = 32;
+constexpr size_t HELD_LEVELS = 32;
 
 // A folder listed within the author, the first way the listing reached it.
 struct ListedFolder {
@@ -65,7 +65,7 @@ bool DecodeName(const char* bytes, wxString& name) {
 }
 
 // How a name read from the disk can be listed.
-enum class NameKind { ascii, decoded, unlistable };
+enum class NameKind { ASCII, DECODED, UNLISTABLE };
 
 // Most names are ASCII without line breaks and need no conversion. Others are
 // decoded into `decoded`; when that cannot be done, or the name holds a line
@@ -78,22 +78,22 @@ NameKind ReadName(const std::string& folder, const char* bytes, wxString& decode
         if (static_cast<unsigned char>(*c) >= 0x80) ascii = false;
         if (*c == '\r' || *c == '\n') lineBreak = true;
     }
-    if (ascii && !lineBreak) return NameKind::ascii;
+    if (ascii && !lineBreak) return NameKind::ASCII;
     const char* reason = nullptr;
     if (!ascii && !DecodeName(bytes, decoded)) {
         reason = "its name is not valid text";
     } else if (lineBreak || decoded.find_first_of(L"\r\n") != wxString::npos) {
         reason = "its name holds a line break";
     }
-    if (reason == nullptr) return NameKind::decoded;
+    if (reason == nullptr) return NameKind::DECODED;
     problems.push_back(wxString::Format("'%s' is left out of the catalogue because %s.",
                                         DisplayName(folder + '/' + bytes), reason));
-    return NameKind::unlistable;
+    return NameKind::UNLISTABLE;
 }
 
 // Appends a name that ReadName accepted.
 void AppendName(const char* bytes, NameKind kind, const wxString& decoded, wxString& target) {
-    if (kind == NameKind::decoded) {
+    if (kind == NameKind::DECODED) {
         target += decoded;
         return;
     }
@@ -129,7 +129,7 @@ class FolderEntries {
     void Add(const char* bytes, NameKind kind, wxString decoded, bool folder, bool maybeLink,
              ino_t inode) {
         Entry entry{Store(bytes, std::strlen(bytes)), 0, 0, -1, folder, maybeLink, inode};
-        if (kind == NameKind::decoded) {
+        if (kind == NameKind::DECODED) {
             const std::string utf8 = decoded.utf8_string();
             entry.sortKey = Store(utf8.data(), utf8.size());
             entry.sortLength = static_cast<uint32_t>(utf8.size());
@@ -150,7 +150,7 @@ class FolderEntries {
     const std::vector<Entry>& Entries() const { return m_entries; }
     const char* Raw(const Entry& entry) const { return m_bytes.data() + entry.raw; }
     NameKind Kind(const Entry& entry) const {
-        return entry.decoded < 0 ? NameKind::ascii : NameKind::decoded;
+        return entry.decoded < 0 ? NameKind::ASCII : NameKind::DECODED;
     }
     const wxString& Decoded(const Entry& entry) const {
         static const wxString none;
@@ -195,12 +195,12 @@ class FileLister {
     // False when the control ended the listing early.
     bool ListAuthor(const wxString& author) {
         // "assets" counts as listed: a link back to it would list every author again.
-        const std::string root = FileNameBytes(kAssetsFolder);
+        const std::string root = FileNameBytes(ASSETS_FOLDER);
         struct stat info;
         if (stat(root.c_str(), &info) == 0) {
             m_listed.emplace(info.st_ino, ListedFolder{info.st_dev, true, root});
         }
-        const wxString text = kAssetsFolder + '/' + author;
+        const wxString text = ASSETS_FOLDER + '/' + author;
         const std::string path = FileNameBytes(text);
         // An author folder may itself be a link, back to "assets" even.
         const bool link = lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
@@ -210,14 +210,14 @@ class FileLister {
 
   private:
     // Entries and folders between two calls of the control's keepGoing.
-    static constexpr unsigned kStepsPerCall = 64;
+    static constexpr unsigned STEPS_PER_CALL = 64;
 
     // Whether the listing is to end now; cheap enough for every entry.
     bool Stopped() {
         if (m_stopped) return true;
         if (m_control.stop != nullptr && m_control.stop->load(std::memory_order_relaxed)) {
             m_stopped = true;
-        } else if (m_control.keepGoing != nullptr && ++m_steps == kStepsPerCall) {
+        } else if (m_control.keepGoing != nullptr && ++m_steps == STEPS_PER_CALL) {
             m_steps = 0;
             m_stopped = !(*m_control.keepGoing)();
         }
@@ -248,7 +248,7 @@ class FileLister {
         FolderEntries entries;
         ReadEntries(fd, path, text, entries);
         entries.Sort();
-        const bool hold = m_depth <= kHeldLevels;
+        const bool hold = m_depth <= HELD_LEVELS;
         if (!hold) close(fd);
         ++m_depth;
 
@@ -295,7 +295,7 @@ class FileLister {
                 if (IsHidden(entry->d_name)) continue;
                 wxString decoded;
                 const NameKind kind = ReadName(path, entry->d_name, decoded, m_problems);
-                if (kind == NameKind::unlistable) continue;
+                if (kind == NameKind::UNLISTABLE) continue;
                 const bool folder = IsFolder(fd, entry->d_name, entry->d_type);
                 entries.Add(entry->d_name, kind, std::move(decoded), folder,
                             folder && entry->d_type != DT_DIR, entry->d_ino);
@@ -375,7 +375,7 @@ class FileLister {
 
 bool ListAuthors(wxArrayString& authors) {
     authors.clear();
-    const std::string root = FileNameBytes(kAssetsFolder);
+    const std::string root = FileNameBytes(ASSETS_FOLDER);
     DIR* folder = opendir(root.c_str());
     if (folder == nullptr) return false;
     ListingProblems problems;
@@ -384,7 +384,7 @@ bool ListAuthors(wxArrayString& authors) {
         if (!IsFolder(dirfd(folder), entry->d_name, entry->d_type)) continue;
         wxString decoded;
         const NameKind kind = ReadName(root, entry->d_name, decoded, problems);
-        if (kind == NameKind::unlistable) continue;
+        if (kind == NameKind::UNLISTABLE) continue;
         wxString name;
         AppendName(entry->d_name, kind, decoded, name);
         authors.push_back(name);

@@ -10,7 +10,7 @@
 #include <wx/string.h>
 
 // The collection's folder, relative to the working folder.
-extern const wxString kAssetsFolder;  // "assets"
+extern const wxString ASSETS_FOLDER;  // "assets"
 
 // The author folders: visible sub-folders of "assets" (links to folders
 // included), sorted. False when "assets" is missing or not a folder.

@@ -1,4 +1,4 @@
 #include "catalogue/list_columns.h"
 
-const char* const kColumnHeaders[kColumnCount] = {"Author",  "Name",     "Formats", "My rating",
+const char* const COLUMN_HEADERS[COLUMN_COUNT] = {"Author",  "Name",     "Formats", "My rating",
                                                   "My tags", "My notes", "Path"};

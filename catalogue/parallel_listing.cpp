@@ -6,13 +6,13 @@
 namespace {
 // Authors listed ahead of the scan, per thread: enough that a small author
 // never holds a worker up, few enough that the listings held at once stay small.
-constexpr size_t kAheadPerThread = 4;
+constexpr size_t AHEAD_PER_THREAD = 4;
 // How long a wait for a worker goes without calling keepGoing.
-constexpr std::chrono::milliseconds kWaitStep(10);
+constexpr std::chrono::milliseconds WAIT_STEP(10);
 }  // namespace
 
 ParallelListing::ParallelListing(const wxArrayString& authors, unsigned workers)
-    : m_authors(authors.begin(), authors.end()), m_slots((workers + 1) * kAheadPerThread) {
+    : m_authors(authors.begin(), authors.end()), m_slots((workers + 1) * AHEAD_PER_THREAD) {
     const size_t threads = std::min<size_t>(workers, m_authors.size());
     for (size_t i = 0; i < threads; ++i) m_workers.emplace_back(&ParallelListing::Work, this);
 }
@@ -52,7 +52,7 @@ AuthorListing* ParallelListing::Take(size_t index, const std::function<bool()>& 
             m_changed.wait(lock);
         } else {
             // In short steps: the caller keeps its window alive meanwhile.
-            m_changed.wait_for(lock, kWaitStep);
+            m_changed.wait_for(lock, WAIT_STEP);
             if (slot.author == index) break;
             lock.unlock();
             const bool goOn = keepGoing();

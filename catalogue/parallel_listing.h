@@ -50,10 +50,10 @@ class ParallelListing {
 
   private:
     struct Slot {
-        size_t author = kNone;  // whose listing the slot holds, once it is complete
+        size_t author = NONE;  // whose listing the slot holds, once it is complete
         AuthorListing listing;
     };
-    static constexpr size_t kNone = static_cast<size_t>(-1);
+    static constexpr size_t NONE = static_cast<size_t>(-1);
 
     void Work();
     // Lists author `index` into its slot; the caller has claimed it. False

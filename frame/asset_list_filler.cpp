@@ -3,7 +3,7 @@
 #include <algorithm>
 
 namespace {
-constexpr std::chrono::milliseconds kMinimumUpdateInterval(40);
+constexpr std::chrono::milliseconds MINIMUM_UPDATE_INTERVAL(40);
 }
 
 void AssetListFiller::AuthorsFound(size_t count) {
@@ -48,7 +48,7 @@ void AssetListFiller::Progress(int value, const wxString& key) {
 }
 
 bool AssetListFiller::UpdateDue() const {
-    return m_now() - m_lastUpdate >= kMinimumUpdateInterval;
+    return m_now() - m_lastUpdate >= MINIMUM_UPDATE_INTERVAL;
 }
 
 bool AssetListFiller::KeepGoing() {

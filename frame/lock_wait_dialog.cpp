@@ -21,7 +21,7 @@ bool LockWaitDialog::Wait() {
     }
     // Short sleeps between the dialog's turns of the event loop: the window
     // answers within a few milliseconds, and the wait costs no processor.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLockStepMs);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(LOCK_STEP_MS);
     while (std::chrono::steady_clock::now() < end) {
         if (!m_dialog->Pulse()) return false;
         wxMilliSleep(10);

@@ -18,8 +18,8 @@ wxString UsableMediaBackend(const wxString& name) {
     wxLogWarning(
         "'%s' names \"%s\", which is no media back end this program can use; sounds play "
         "through the default back end (%s) instead.",
-        kPreviewBackendFileName, name, kDefaultMediaBackend);
-    return kDefaultMediaBackend;
+        PREVIEW_BACKEND_FILE_NAME, name, DEFAULT_MEDIA_BACKEND);
+    return DEFAULT_MEDIA_BACKEND;
 }
 
 void KeepConsoleVideoSinksOutOfAutomaticChoice() {
@@ -29,11 +29,11 @@ void KeepConsoleVideoSinksOutOfAutomaticChoice() {
     if (!gst_init_check(nullptr, nullptr, nullptr)) return;
     // Kernel mode setting, DirectFB and the frame buffer draw on the console,
     // v4l2 and DeckLink on an output device, the ASCII-art sinks on the terminal.
-    static const char* const kConsoleSinks[] = {"kmssink",  "dfbvideosink",      "fbdevsink",
+    static const char* const CONSOLE_SINKS[] = {"kmssink",  "dfbvideosink",      "fbdevsink",
                                                 "v4l2sink", "decklinkvideosink", "aasink",
                                                 "cacasink"};
     GstRegistry* registry = gst_registry_get();
-    for (const char* sinkName : kConsoleSinks) {
+    for (const char* sinkName : CONSOLE_SINKS) {
         GstPluginFeature* feature = gst_registry_lookup_feature(registry, sinkName);
         if (feature == nullptr) continue;
         gst_plugin_feature_set_rank(feature, GST_RANK_NONE);

@@ -13,8 +13,8 @@
 #include "store/settings.h"
 
 namespace {
-constexpr int kFilterDelayMs = 1000;
-constexpr int kFirstRefreshDelayMs = 100;
+constexpr int FILTER_DELAY_MS = 1000;
+constexpr int FIRST_REFRESH_DELAY_MS = 100;
 }  // namespace
 
 OrganizerFrame::OrganizerFrame()
@@ -23,12 +23,12 @@ OrganizerFrame::OrganizerFrame()
       m_filterTimer(this, FILTER_TIMER_ID),
       m_refreshTimer(this, REFRESH_TIMER_ID),
       m_decodingTimer(this, DECODING_TIMER_ID),
-      m_projectFile(kProjectFileName),
-      m_journal(kProjectFileName) {
+      m_projectFile(PROJECT_FILE_NAME),
+      m_journal(PROJECT_FILE_NAME) {
     m_soundBitmap = LoadBitmapResource("IDB_SOUNDFILE");
 
-    for (int column = 0; column < kColumnCount; ++column) {
-        m_assetList->InsertColumn(column, kColumnHeaders[column], wxLIST_FORMAT_LEFT, -1);
+    for (int column = 0; column < COLUMN_COUNT; ++column) {
+        m_assetList->InsertColumn(column, COLUMN_HEADERS[column], wxLIST_FORMAT_LEFT, -1);
     }
     Bind(wxEVT_TIMER, &OrganizerFrame::OnTimer, this);
     Bind(wxEVT_ACTIVATE, &OrganizerFrame::OnActivate, this);
@@ -123,7 +123,7 @@ void OrganizerFrame::OnIdle(wxIdleEvent& event) {
 void OrganizerFrame::HandleTimerExpiry(int timerId) {
     wxCommandEvent blank;
     if (timerId == FILTER_TIMER_ID) {
-        SplitTokens(m_filterText->GetValue(), kTokenSeparators, filterTokens);
+        SplitTokens(m_filterText->GetValue(), TOKEN_SEPARATORS, filterTokens);
         OnRefreshAssets(blank);
     } else if (timerId == REFRESH_TIMER_ID && m_refreshPending) {
         m_refreshPending = false;
@@ -134,13 +134,13 @@ void OrganizerFrame::HandleTimerExpiry(int timerId) {
 }
 
 void OrganizerFrame::OnActivate(wxActivateEvent& event) {
-    m_refreshTimer.StartOnce(kFirstRefreshDelayMs);
+    m_refreshTimer.StartOnce(FIRST_REFRESH_DELAY_MS);
     event.Skip();
 }
 
 void OrganizerFrame::OnFilterChanged(wxCommandEvent&) {
     m_filterTimer.Stop();
-    m_filterTimer.StartOnce(kFilterDelayMs);
+    m_filterTimer.StartOnce(FILTER_DELAY_MS);
 }
 
 void OrganizerFrame::OnClose(wxCloseEvent& event) {
@@ -158,7 +158,7 @@ void OrganizerFrame::OnClose(wxCloseEvent& event) {
         wxLogWarning(
             "'%s' could not be read at start-up, so it was left as it is; the priorities "
             "of this session were not saved.",
-            kConfigFileName);
+            CONFIG_FILE_NAME);
     } else {
         WritePriorities(previewPriorities, copyPriorities);
     }
@@ -170,11 +170,11 @@ void OrganizerFrame::OnClose(wxCloseEvent& event) {
 }
 
 void OrganizerFrame::OnVisitSite(wxCommandEvent&) {
-    wxLaunchDefaultBrowser("http://" + kMakerHost);
+    wxLaunchDefaultBrowser("http://" + MAKER_HOST);
 }
 
 void OrganizerFrame::OnHelpWiki(wxCommandEvent&) {
-    wxLaunchDefaultBrowser("http://" + kMakerHost + "/wiki/");
+    wxLaunchDefaultBrowser("http://" + MAKER_HOST + "/wiki/");
 }
 
 // These menu entries exist and do nothing yet.
@@ -189,8 +189,8 @@ void OrganizerFrame::OnConfigurePriorities(wxCommandEvent&) {
     JoinTokens(copyPriorities, text, " ");
     m_prioritiesDlg->m_copyPrioritiesText->SetValue(text);
     if (m_prioritiesDlg->ShowModal() != wxID_OK) return;
-    SplitTokens(m_prioritiesDlg->m_previewPrioritiesText->GetValue(), kTokenSeparators,
+    SplitTokens(m_prioritiesDlg->m_previewPrioritiesText->GetValue(), TOKEN_SEPARATORS,
                 previewPriorities);
-    SplitTokens(m_prioritiesDlg->m_copyPrioritiesText->GetValue(), kTokenSeparators,
+    SplitTokens(m_prioritiesDlg->m_copyPrioritiesText->GetValue(), TOKEN_SEPARATORS,
                 copyPriorities);
 }

@@ -16,7 +16,7 @@
 #include "gui/image_view.h"
 #include "gui/organizer_frame_gui.h"
 #include "gui/priorities_dlg_gui.h"
-#include "images/preview_decoder.h"
+#include "preview_client/preview_decoder.h"
 #include "store/edit_journal.h"
 #include "store/project_sync.h"
 

@@ -7,7 +7,7 @@
 #include "catalogue/file_choice.h"
 #include "frame/organizer_frame.h"
 #include "frame/selection.h"
-#include "images/preview_kind.h"
+#include "preview_shared/preview_kind.h"
 #include "store/annotation_store.h"
 #include "store/settings.h"
 
@@ -17,7 +17,7 @@ namespace {
 // preview shows.
 int PreviewRankOfExtension(const wxString& extension) {
     const PreviewKind kind = PreviewKindOfExtension(extension.utf8_string());
-    return kind == PreviewKind::None ? -1 : static_cast<int>(kind);
+    return kind == PreviewKind::NONE ? -1 : static_cast<int>(kind);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ void OrganizerFrame::OnForceSave(wxCommandEvent&) {
 }
 
 bool OrganizerFrame::SaveProject() {
-    LockWaitDialog lockWait(this, kProjectFileName);
+    LockWaitDialog lockWait(this, PROJECT_FILE_NAME);
     const ProjectFileSync::SaveOutcome outcome =
         m_projectFile.Save(assetRecords, [&lockWait] { return lockWait.Wait(); });
     ShowChangedRecords(outcome.takenFromFile);
@@ -39,7 +39,7 @@ void OrganizerFrame::OnLoad(wxCommandEvent&) {
 }
 
 void OrganizerFrame::RestoreLeftBehindEdits() {
-    ::RestoreLeftBehindEdits(assetRecords, m_journal, kProjectFileName, m_projectFile.Seen());
+    ::RestoreLeftBehindEdits(assetRecords, m_journal, PROJECT_FILE_NAME, m_projectFile.Seen());
 }
 
 bool OrganizerFrame::SaveBeforeClosing(bool canVeto) {
@@ -71,7 +71,7 @@ int OrganizerFrame::AskAfterFailedSave() {
     wxMessageDialog question(
         this,
         wxString::Format("The annotations of this session could not be saved to '%s'.",
-                         kProjectFileName),
+                         PROJECT_FILE_NAME),
         "Brindlemark", wxYES_NO | wxCANCEL | wxHELP | wxYES_DEFAULT | wxICON_ERROR);
     question.SetExtendedMessage(
         "If the window closes without saving, the annotations typed since the last save are "
@@ -83,7 +83,7 @@ int OrganizerFrame::AskAfterFailedSave() {
 
 bool OrganizerFrame::SaveToChosenFile() {
     wxFileDialog chooser(this, "Save the annotations to another file", wxEmptyString,
-                         kProjectFileName, "Brindlemark projects (*.bmkcat)|*.bmkcat|All files|*",
+                         PROJECT_FILE_NAME, "Brindlemark projects (*.bmkcat)|*.bmkcat|All files|*",
                          wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     return chooser.ShowModal() == wxID_OK &&
            SaveProjectFile(chooser.GetPath(), assetRecords.Records());

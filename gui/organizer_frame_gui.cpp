@@ -4,7 +4,7 @@
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 
-const wxString kMakerHost = "brindlemark.example";
+const wxString MAKER_HOST = "brindlemark.example";
 
 namespace {
 // Gives `window` its sizer, lays it out and fits the sizer to it.
@@ -35,10 +35,10 @@ OrganizerFrameGui::OrganizerFrameGui(wxWindow* parent, wxWindowID id, const wxSt
     m_mainSplitter->SetMinimumPaneSize(1);
     BuildListPane();
     BuildDetailPane();
-    m_mainSplitter->SplitHorizontally(m_listPane, m_detailPane, kMainSash);
+    m_mainSplitter->SplitHorizontally(m_listPane, m_detailPane, MAIN_SASH);
     frameSizer->Add(m_mainSplitter, 1, wxEXPAND, 5);
 
-    m_creditText = MakeLabel(this, "Brindlemark asset catalogue by " + kMakerHost + "       ");
+    m_creditText = MakeLabel(this, "Brindlemark asset catalogue by " + MAKER_HOST + "       ");
     frameSizer->Add(m_creditText, 0, wxALIGN_RIGHT, 5);
 
     SetSizer(frameSizer);
@@ -47,9 +47,9 @@ OrganizerFrameGui::OrganizerFrameGui(wxWindow* parent, wxWindowID id, const wxSt
     // their panes get sizes from the sashes, so that the first allocation on
     // screen gives no pane a negative height. The sashes are placed again
     // once the window is shown.
-    m_mainSplitter->SetSashPosition(kMainSash);
-    m_detailSplitter->SetSashPosition(kDetailSash);
-    m_previewSplitter->SetSashPosition(kPreviewSash);
+    m_mainSplitter->SetSashPosition(MAIN_SASH);
+    m_detailSplitter->SetSashPosition(DETAIL_SASH);
+    m_previewSplitter->SetSashPosition(PREVIEW_SASH);
 
     BuildMenus();
     BindMenusAndClose();
@@ -102,7 +102,7 @@ void OrganizerFrameGui::BuildDetailPane() {
     m_detailSplitter->SetMinimumPaneSize(1);
     BuildPreviewPane();
     BuildAnnotationPane();
-    m_detailSplitter->SplitHorizontally(m_previewPane, m_annotationPane, kDetailSash);
+    m_detailSplitter->SplitHorizontally(m_previewPane, m_annotationPane, DETAIL_SASH);
     paneSizer->Add(m_detailSplitter, 1, wxEXPAND, 5);
 
     SetAndFit(m_detailPane, paneSizer);
@@ -151,7 +151,7 @@ void OrganizerFrameGui::BuildPreviewPane() {
     fullPaneSizer->Add(m_fullScroll, 1, wxEXPAND, 5);
     SetAndFit(m_fullPane, fullPaneSizer);
 
-    m_previewSplitter->SplitVertically(m_thumbPane, m_fullPane, kPreviewSash);
+    m_previewSplitter->SplitVertically(m_thumbPane, m_fullPane, PREVIEW_SASH);
     paneSizer->Add(m_previewSplitter, 1, wxEXPAND, 5);
 
     SetAndFit(m_previewPane, paneSizer);
@@ -228,7 +228,7 @@ void OrganizerFrameGui::BuildMenus() {
 
     m_helpMenu = new wxMenu();
     m_helpWikiItem = addItem(m_helpMenu, "Help Wiki");
-    m_visitSiteItem = addItem(m_helpMenu, "Visit " + kMakerHost);
+    m_visitSiteItem = addItem(m_helpMenu, "Visit " + MAKER_HOST);
     m_menubar->Append(m_helpMenu, "Help");
 
     SetMenuBar(m_menubar);
@@ -283,18 +283,18 @@ OrganizerFrameGui::~OrganizerFrameGui() {
 
 void OrganizerFrameGui::OnMainSplitterIdle(wxIdleEvent&) {
     if (!m_mainSplitter->IsShownOnScreen()) return;
-    m_mainSplitter->SetSashPosition(kMainSash);
+    m_mainSplitter->SetSashPosition(MAIN_SASH);
     m_mainSplitter->Unbind(wxEVT_IDLE, &OrganizerFrameGui::OnMainSplitterIdle, this);
 }
 
 void OrganizerFrameGui::OnDetailSplitterIdle(wxIdleEvent&) {
     if (!m_detailSplitter->IsShownOnScreen()) return;
-    m_detailSplitter->SetSashPosition(kDetailSash);
+    m_detailSplitter->SetSashPosition(DETAIL_SASH);
     m_detailSplitter->Unbind(wxEVT_IDLE, &OrganizerFrameGui::OnDetailSplitterIdle, this);
 }
 
 void OrganizerFrameGui::OnPreviewSplitterIdle(wxIdleEvent&) {
     if (!m_previewSplitter->IsShownOnScreen()) return;
-    m_previewSplitter->SetSashPosition(kPreviewSash);
+    m_previewSplitter->SetSashPosition(PREVIEW_SASH);
     m_previewSplitter->Unbind(wxEVT_IDLE, &OrganizerFrameGui::OnPreviewSplitterIdle, this);
 }

@@ -15,12 +15,12 @@
 #include "gui/virtual_list_ctrl.h"
 
 // The maker's web site, shown in the Help menu and the credit line.
-extern const wxString kMakerHost;
+extern const wxString MAKER_HOST;
 
 // Where the splitters' sashes stand when the window first shows.
-constexpr int kMainSash = 125;
-constexpr int kDetailSash = 257;
-constexpr int kPreviewSash = 200;
+constexpr int MAIN_SASH = 125;
+constexpr int DETAIL_SASH = 257;
+constexpr int PREVIEW_SASH = 200;
 
 // The main window's layout: builds the window tree and the menus and binds
 // every control and menu event to a virtual handler that only skips the event.

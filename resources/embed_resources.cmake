@@ -20,6 +20,6 @@ file(WRITE "${OUTPUT}.tmp"
     "// Generated from the PNG files in resources/; do not edit.\n"
     "#include \"resources/embedded_resources.h\"\n\n"
     "namespace {\n${arrays}}  // namespace\n\n"
-    "const EmbeddedResource kEmbeddedResources[] = {\n${table}};\n"
-    "const size_t kEmbeddedResourceCount = ${index};\n")
+    "const EmbeddedResource EMBEDDED_RESOURCES[] = {\n${table}};\n"
+    "const size_t EMBEDDED_RESOURCE_COUNT = ${index};\n")
 file(COPY_FILE "${OUTPUT}.tmp" "${OUTPUT}" ONLY_IF_DIFFERENT)

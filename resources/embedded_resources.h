@@ -10,5 +10,5 @@ struct EmbeddedResource {
     size_t size;
 };
 
-extern const EmbeddedResource kEmbeddedResources[];
-extern const size_t kEmbeddedResourceCount;
+extern const EmbeddedResource EMBEDDED_RESOURCES[];
+extern const size_t EMBEDDED_RESOURCE_COUNT;

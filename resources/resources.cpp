@@ -14,18 +14,18 @@ wxImage DecodePng(const EmbeddedResource& resource) {
 }  // namespace
 
 wxBitmap LoadBitmapResource(const wxString& name) {
-    for (size_t i = 0; i < kEmbeddedResourceCount; ++i) {
-        if (name == kEmbeddedResources[i].name) return wxBitmap(DecodePng(kEmbeddedResources[i]));
+    for (size_t i = 0; i < EMBEDDED_RESOURCE_COUNT; ++i) {
+        if (name == EMBEDDED_RESOURCES[i].name) return wxBitmap(DecodePng(EMBEDDED_RESOURCES[i]));
     }
     return wxBitmap();
 }
 
 wxIconBundle LoadIconResource(const wxString& name) {
     wxIconBundle bundle;
-    for (size_t i = 0; i < kEmbeddedResourceCount; ++i) {
-        if (name != kEmbeddedResources[i].name) continue;
+    for (size_t i = 0; i < EMBEDDED_RESOURCE_COUNT; ++i) {
+        if (name != EMBEDDED_RESOURCES[i].name) continue;
         wxIcon icon;
-        icon.CopyFromBitmap(wxBitmap(DecodePng(kEmbeddedResources[i])));
+        icon.CopyFromBitmap(wxBitmap(DecodePng(EMBEDDED_RESOURCES[i])));
         bundle.AddIcon(icon);
     }
     return bundle;

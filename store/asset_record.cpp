@@ -21,7 +21,7 @@ void SetTagsText(AssetRecord& record, const wxString& text) {
         if (c == '\r' || c == '\n') c = ' ';
     }
     wxArrayString tokens;
-    SplitTokens(lower, kTokenSeparators, tokens);
+    SplitTokens(lower, TOKEN_SEPARATORS, tokens);
     record.tagsText = std::move(lower);
     record.tags.clear();
     record.tags.insert(std::make_move_iterator(tokens.begin()),

@@ -43,8 +43,8 @@ std::string FolderOf(const std::string& path) {
 // Temporary files are the target's name plus this and six random characters.
 // A writer holds a lock on its temporary file until the rename is done, so a
 // file of that name that nobody holds a lock on was left by a killed writer.
-const char kTemporaryInfix[] = ".saving-";
-constexpr size_t kRandomLength = 6;
+const char TEMPORARY_INFIX[] = ".saving-";
+constexpr size_t RANDOM_LENGTH = 6;
 
 std::string BaseNameOf(const std::string& path) {
     const size_t slash = path.rfind('/');
@@ -52,19 +52,18 @@ std::string BaseNameOf(const std::string& path) {
 }
 
 std::string RandomCharacters(size_t count) {
-    static const char kAlphabet[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static const char ALPHABET[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     std::random_device random;
-    std::uniform_int_distribution<size_t> pick(0, sizeof kAlphabet - 2);
+    std::uniform_int_distribution<size_t> pick(0, sizeof ALPHABET - 2);
     std::string characters;
-    for (size_t i = 0; i < count; ++i) characters += kAlphabet[pick(random)];
+    for (size_t i = 0; i < count; ++i) characters += ALPHABET[pick(random)];
     return characters;
 }
 
 // Creates and locks a new temporary file for `target`; -1 when it cannot.
 int CreateTemporaryFile(const std::string& target, std::string& tempName) {
     for (;;) {
-        const int fd = CreateUniqueFile(target + kTemporaryInfix, tempName);
+        const int fd = CreateUniqueFile(target + TEMPORARY_INFIX, tempName);
         if (fd < 0) return -1;
         // Where the file system has no locks the file stays unlocked, and no
         // cleaner can take it for a stale one (a cleaner needs the lock too).
@@ -78,7 +77,7 @@ int CreateTemporaryFile(const std::string& target, std::string& tempName) {
 
 // Removes the temporary files of `target` that a killed writer left behind.
 void RemoveStaleTemporaryFiles(const std::string& target) {
-    ForEachAbandonedFile(target + kTemporaryInfix,
+    ForEachAbandonedFile(target + TEMPORARY_INFIX,
                          [](int fd, const std::string& path, const struct stat&) {
                              if (IsFileNamed(fd, path)) unlink(path.c_str());
                          });
@@ -107,7 +106,7 @@ void ForEachAbandonedFile(const std::string& prefix, const AbandonedFileVisitor&
     if (dir == nullptr) return;
     while (const dirent* entry = readdir(dir)) {
         const std::string name = entry->d_name;
-        if (name.size() != namePrefix.size() + kRandomLength ||
+        if (name.size() != namePrefix.size() + RANDOM_LENGTH ||
             name.compare(0, namePrefix.size(), namePrefix) != 0) {
             continue;
         }
@@ -125,7 +124,7 @@ void ForEachAbandonedFile(const std::string& prefix, const AbandonedFileVisitor&
 
 int CreateUniqueFile(const std::string& prefix, std::string& name, int extraFlags) {
     for (;;) {
-        name = prefix + RandomCharacters(kRandomLength);
+        name = prefix + RandomCharacters(RANDOM_LENGTH);
         const int fd =
             open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | extraFlags, 0666);
         if (fd >= 0 || errno != EEXIST) return fd;

@@ -7,8 +7,8 @@ struct stat;
 
 #include <wx/string.h>
 
+#include "descriptors/write_all.h"
 #include "store/file_stamp.h"
-#include "store/write_all.h"
 
 // Replaces the content of `fileName` with `bytes` so that the file on disk is
 // always either the old or the new content, even after a crash or power cut:

@@ -11,6 +11,7 @@
 
 #include <wx/log.h>
 
+#include "descriptors/read_all.h"
 #include "store/atomic_file.h"
 #include "store/project_file.h"
 #include "store/side_file_name.h"
@@ -18,7 +19,7 @@
 
 namespace {
 
-const char kJournalInfix[] = ".journal-";
+const char JOURNAL_INFIX[] = ".journal-";
 
 bool Earlier(const timespec& a, const timespec& b) {
     return a.tv_sec != b.tv_sec ? a.tv_sec < b.tv_sec : a.tv_nsec < b.tv_nsec;
@@ -27,7 +28,7 @@ bool Earlier(const timespec& a, const timespec& b) {
 }  // namespace
 
 EditJournal::EditJournal(const wxString& projectFileName)
-    : m_prefix(std::string(projectFileName.fn_str()) + kJournalInfix) {}
+    : m_prefix(std::string(projectFileName.fn_str()) + JOURNAL_INFIX) {}
 
 EditJournal::~EditJournal() {
     if (m_writer.joinable()) {
@@ -93,7 +94,7 @@ void EditJournal::Run() {
         if (!m_stop && !m_flushNow && !m_clearPending) {
             // Typing goes on, or a failed write waits to be tried again: the
             // keystrokes of a second make one write.
-            m_wake.wait_for(lock, std::chrono::milliseconds(kWriteDelayMs),
+            m_wake.wait_for(lock, std::chrono::milliseconds(WRITE_DELAY_MS),
                             [this] { return m_stop || m_flushNow || m_clearPending; });
         }
         const bool clear = m_clearPending;
@@ -217,10 +218,10 @@ std::vector<EditJournal::LeftBehind> EditJournal::ReadLeftBehind(const wxString&
         std::string bytes;
     };
     std::vector<Found> found;
-    ForEachAbandonedFile(std::string(projectFileName.fn_str()) + kJournalInfix,
+    ForEachAbandonedFile(std::string(projectFileName.fn_str()) + JOURNAL_INFIX,
                          [&found](int fd, const std::string& path, const struct stat& info) {
                              Found journal{path, info.st_mtim, std::string()};
-                             if (ReadDescriptorBytes(fd, journal.bytes)) {
+                             if (ReadAll(fd, journal.bytes)) {
                                  found.push_back(std::move(journal));
                              }
                          });

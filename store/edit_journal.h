@@ -31,7 +31,7 @@ class EditJournal {
     EditJournal(const EditJournal&) = delete;
     EditJournal& operator=(const EditJournal&) = delete;
 
-    // The record under `key` as it is now; on disk within kWriteDelayMs plus
+    // The record under `key` as it is now; on disk within WRITE_DELAY_MS plus
     // the time of one write. The last record of a key wins.
     void Record(const wxString& key, const AssetRecord& record);
     // Forgets every record recorded so far: a full save has just put them
@@ -61,7 +61,7 @@ class EditJournal {
     static void RemoveLeftBehind(const std::vector<LeftBehind>& journals,
                                  const wxString& projectFileName);
 
-    static constexpr int kWriteDelayMs = 1000;
+    static constexpr int WRITE_DELAY_MS = 1000;
 
   private:
     void Run();

@@ -8,10 +8,10 @@
 
 namespace {
 
-const char kBaseKind = 'B';
-const char kRecordKind = 'R';
+const char BASE_KIND = 'B';
+const char RECORD_KIND = 'R';
 // A frame header: kind, length in decimal, CRC-32 in hexadecimal.
-constexpr size_t kMaxHeaderLength = 40;
+constexpr size_t MAX_HEADER_LENGTH = 40;
 
 uint32_t Checksum(const std::string& bytes) {
     uLong crc = crc32(0L, Z_NULL, 0);
@@ -26,7 +26,7 @@ uint32_t Checksum(const std::string& bytes) {
 }
 
 std::string Frame(char kind, const std::string& payload) {
-    char header[kMaxHeaderLength];
+    char header[MAX_HEADER_LENGTH];
     std::snprintf(header, sizeof header, "%c %zu %08" PRIx32 "\n", kind, payload.size(),
                   Checksum(payload));
     return header + payload;
@@ -67,7 +67,7 @@ bool ParseStamp(const std::string& text, FileStamp& stamp) {
 // The next whole frame at `at`, its kind and bytes; false when none is there.
 bool NextFrame(const std::string& bytes, size_t& at, char& kind, std::string& payload) {
     const size_t lineEnd = bytes.find('\n', at);
-    if (lineEnd == std::string::npos || lineEnd - at > kMaxHeaderLength) return false;
+    if (lineEnd == std::string::npos || lineEnd - at > MAX_HEADER_LENGTH) return false;
     const std::string header = bytes.substr(at, lineEnd - at);
     char headerKind = 0;
     size_t length = 0;
@@ -92,7 +92,7 @@ std::string WholeRecords(const std::string& bytes) {
     size_t end = 0;
     for (size_t i = 0; i < bytes.size(); ++i) {
         if (bytes[i] != '\n') continue;
-        if (++lineEnds % kProjectFileLinesPerRecord == 0) end = i + 1;
+        if (++lineEnds % PROJECT_FILE_LINES_PER_RECORD == 0) end = i + 1;
     }
     return bytes.substr(0, end);
 }
@@ -105,11 +105,11 @@ const std::string& JournalMagic() {
 }
 
 std::string JournalBaseFrame(const FileStamp& base) {
-    return Frame(kBaseKind, StampText(base));
+    return Frame(BASE_KIND, StampText(base));
 }
 
 std::string JournalRecordFrame(const std::string& records) {
-    return Frame(kRecordKind, records);
+    return Frame(RECORD_KIND, records);
 }
 
 bool ReadJournal(const std::string& bytes, JournalContents& contents, size_t& misalignedLine) {
@@ -127,11 +127,11 @@ bool ReadJournal(const std::string& bytes, JournalContents& contents, size_t& mi
     while (at < bytes.size()) {
         const size_t frameStart = at;
         bool whole = NextFrame(bytes, at, kind, payload);
-        if (whole && kind == kBaseKind) {
+        if (whole && kind == BASE_KIND) {
             whole = ParseStamp(payload, contents.base);
             contents.baseKnown = whole;
         } else if (whole) {
-            whole = kind == kRecordKind && MergeProjectFileBytes(payload, contents.records);
+            whole = kind == RECORD_KIND && MergeProjectFileBytes(payload, contents.records);
         }
         if (!whole) {
             contents.damagedAt = frameStart;

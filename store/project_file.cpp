@@ -9,11 +9,11 @@
 
 #include "store/text_decoding.h"
 
-const wxString kProjectFileName = "project.bmkcat";
+const wxString PROJECT_FILE_NAME = "project.bmkcat";
 
 namespace {
-const char kNotesLineBreak[] = "---%%%ENTER%%%---";
-constexpr size_t kPieceBytes = 1 << 20;
+const char NOTES_LINE_BREAK[] = "---%%%ENTER%%%---";
+constexpr size_t PIECE_BYTES = 1 << 20;
 
 // True when every line left is empty; reads them all.
 bool OnlyEmptyLinesLeft(DecodedLines& lines) {
@@ -26,15 +26,15 @@ bool OnlyEmptyLinesLeft(DecodedLines& lines) {
 // The records of `bytes` into the empty map `records`; what did not read
 // goes to `reading`. Stops at the first line that does not fit a record.
 void ParseRecords(const std::string& bytes, AssetRecordMap& records, RecordsReading& reading) {
-    static const wxString lineBreak = kNotesLineBreak, newLine = "\n";
+    static const wxString lineBreak = NOTES_LINE_BREAK, newLine = "\n";
     DecodedLines lines(bytes);
     wxString key, tags, rating, notes, spare;
-    for (size_t keyLine = 1; lines.Next(key); keyLine += kProjectFileLinesPerRecord) {
+    for (size_t keyLine = 1; lines.Next(key); keyLine += PROJECT_FILE_LINES_PER_RECORD) {
         lines.Next(tags);
         lines.Next(rating);
         lines.Next(notes);
         size_t spareWithText = 0;
-        for (size_t i = 4; i < kProjectFileLinesPerRecord; ++i) {
+        for (size_t i = 4; i < PROJECT_FILE_LINES_PER_RECORD; ++i) {
             lines.Next(spare);
             if (!spare.empty() && spareWithText == 0) spareWithText = keyLine + i;
         }
@@ -74,7 +74,7 @@ size_t FirstLineOfKey(const std::string& bytes, const wxString& key) {
     DecodedLines lines(bytes);
     wxString line;
     for (size_t number = 1; lines.Next(line); ++number) {
-        if ((number - 1) % kProjectFileLinesPerRecord == 0 && line == key) return number;
+        if ((number - 1) % PROJECT_FILE_LINES_PER_RECORD == 0 && line == key) return number;
     }
     return 0;
 }
@@ -122,8 +122,8 @@ void AppendProjectFileRecord(TextWriter& writer, const wxString& key, const Asse
     writer.Line(key);
     writer.Line(record.tagsText);
     writer.Line(std::to_string(record.rating));
-    writer.EscapedLine(record.notes, kNotesLineBreak);
-    for (size_t i = 0; i < kProjectFileLinesPerRecord - 4; ++i) writer.Line(emptyLine);
+    writer.EscapedLine(record.notes, NOTES_LINE_BREAK);
+    for (size_t i = 0; i < PROJECT_FILE_LINES_PER_RECORD - 4; ++i) writer.Line(emptyLine);
 }
 
 bool FormatProjectFile(const AssetRecordMap& records, const ByteSink& sink) {
@@ -131,7 +131,7 @@ bool FormatProjectFile(const AssetRecordMap& records, const ByteSink& sink) {
     std::string& bytes = writer.Bytes();
     for (const auto& [key, record] : records) {
         AppendProjectFileRecord(writer, key, record);
-        if (bytes.size() >= kPieceBytes) {
+        if (bytes.size() >= PIECE_BYTES) {
             if (!sink(bytes)) return false;
             bytes.clear();
         }

@@ -9,10 +9,10 @@
 #include "store/file_stamp.h"
 #include "store/text_lines.h"
 
-extern const wxString kProjectFileName;  // "project.bmkcat"
+extern const wxString PROJECT_FILE_NAME;  // "project.bmkcat"
 
 // Key, tags text, rating, notes, three empty lines.
-constexpr size_t kProjectFileLinesPerRecord = 7;
+constexpr size_t PROJECT_FILE_LINES_PER_RECORD = 7;
 
 // The integer at the start of a rating line, 0 when it does not start with one.
 int ParseRating(const wxString& line);

@@ -9,7 +9,7 @@ namespace {
 // The tags of a tags text in the order they were typed, each once.
 wxArrayString TagsInOrder(const wxString& tagsText) {
     wxArrayString tokens;
-    SplitTokens(tagsText, kTokenSeparators, tokens);
+    SplitTokens(tagsText, TOKEN_SEPARATORS, tokens);
     wxArrayString tags;
     for (const wxString& token : tokens) {
         if (!token.empty() && tags.Index(token) == wxNOT_FOUND) tags.Add(token);
@@ -76,7 +76,7 @@ const AssetRecord* Find(const AssetRecordMap& records, const wxString& key) {
 
 ProjectMerge MergeProjects(const AssetRecordMap& base, const AssetRecordMap& ours,
                            const AssetRecordMap& theirs) {
-    static const AssetRecord kEmpty;
+    static const AssetRecord EMPTY;
     ProjectMerge result;
     std::vector<wxString> keys;
     for (const auto& entry : ours) keys.push_back(entry.first);
@@ -96,7 +96,7 @@ ProjectMerge MergeProjects(const AssetRecordMap& base, const AssetRecordMap& our
             }
             continue;
         }
-        result.records[key] = MergeRecord(key, baseRecord != nullptr ? *baseRecord : kEmpty, *mine,
+        result.records[key] = MergeRecord(key, baseRecord != nullptr ? *baseRecord : EMPTY, *mine,
                                           *other, result.conflicts);
     }
     return result;

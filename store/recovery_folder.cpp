@@ -19,10 +19,10 @@ wxString RecoveryFolder() {
 bool SaveToRecoveryFolder(const AssetRecordMap& records) {
     const wxString folder = RecoveryFolder();
     if (!wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL)) return false;
-    const wxString name = FreeSideFileName(folder + "/" + kProjectFileName, ".recovered-");
+    const wxString name = FreeSideFileName(folder + "/" + PROJECT_FILE_NAME, ".recovered-");
     if (!SaveProjectFile(name, records)) return false;
     wxLogWarning(
         "'%s' could not be written as the session ended; its annotations were saved to '%s'.",
-        kProjectFileName, name);
+        PROJECT_FILE_NAME, name);
     return true;
 }

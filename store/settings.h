@@ -11,12 +11,12 @@
 extern ExtensionList previewPriorities;
 extern ExtensionList copyPriorities;
 
-extern const wxString kConfigFileName;          // "config.cfg"
-extern const wxString kPreviewBackendFileName;  // "preview_backend.txt"
-extern const wxString kDefaultPreviewPriorities;
-extern const wxString kDefaultCopyPriorities;
+extern const wxString CONFIG_FILE_NAME;           // "config.cfg"
+extern const wxString PREVIEW_BACKEND_FILE_NAME;  // "preview_backend.txt"
+extern const wxString DEFAULT_PREVIEW_PRIORITIES;
+extern const wxString DEFAULT_COPY_PRIORITIES;
 // The back end "default" stands for: GStreamer, the only one the GTK build has.
-extern const wxString kDefaultMediaBackend;
+extern const wxString DEFAULT_MEDIA_BACKEND;
 
 // The two lists from the bytes of "config.cfg": its first and second line; a
 // missing line gives that list's default.

@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr wchar_t kReplacement = 0xFFFD;
+constexpr wchar_t REPLACEMENT = 0xFFFD;
 
 bool IsShowableCharacter(wchar_t character) {
     const auto value = static_cast<uint32_t>(character);
@@ -25,7 +25,7 @@ wxString ShowableText(const wxString& text) {
     std::wstring shown(text.wc_str(), text.length());
     std::replace_if(
         shown.begin(), shown.end(),
-        [](wchar_t character) { return !IsShowableCharacter(character); }, kReplacement);
+        [](wchar_t character) { return !IsShowableCharacter(character); }, REPLACEMENT);
     return wxString(shown);
 }
 

@@ -12,6 +12,8 @@
 #include <wx/filename.h>
 #include <wx/log.h>
 
+#include "descriptors/regular_file.h"
+
 namespace {
 
 void WarnOncePerRun(const wxString& fileName, const wxString& lockName, const wxString& reason) {
@@ -27,7 +29,7 @@ void WarnOncePerRun(const wxString& fileName, const wxString& lockName, const wx
 }
 
 bool SleepAStep() {
-    const timespec step = {0, kLockStepMs * 1000L * 1000L};
+    const timespec step = {0, LOCK_STEP_MS * 1000L * 1000L};
     nanosleep(&step, nullptr);
     return true;
 }
@@ -43,13 +45,13 @@ SideFileLock::SideFileLock(const wxString& fileName, const LockWaiter& wait) {
     // Read-only: a lock needs no right to write, so a side file that another
     // user made is locked just as well. Non-blocking: a named pipe in its
     // place must not hold the save until somebody writes to it.
-    m_fd = open(lockName.fn_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+    m_fd = open(lockName.fn_str(), READ_WITHOUT_BLOCKING | O_CREAT, 0666);
     if (m_fd < 0) {
         WarnOncePerRun(fileName, lockName, wxSysErrorMsgStr(errno));
         return;
     }
     struct stat info;
-    if (fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (!IsRegularFile(m_fd, info)) {
         close(m_fd);
         m_fd = -1;
         WarnOncePerRun(fileName, lockName, "it is not a regular file");
@@ -66,7 +68,7 @@ SideFileLock::SideFileLock(const wxString& fileName, const LockWaiter& wait) {
             return;
         }
         const bool patient =
-            std::chrono::steady_clock::now() - start < std::chrono::milliseconds(kLockPatienceMs);
+            std::chrono::steady_clock::now() - start < std::chrono::milliseconds(LOCK_PATIENCE_MS);
         if (!patient || !(wait ? wait() : SleepAStep())) {
             close(m_fd);
             m_fd = -1;

@@ -5,12 +5,12 @@
 #include <wx/string.h>
 
 // Called while another program holds the lock: it waits a little (at most
-// kLockStepMs), keeping whatever must stay responsive going, and returns
+// LOCK_STEP_MS), keeping whatever must stay responsive going, and returns
 // false to give up (the user cancelled).
 using LockWaiter = std::function<bool()>;
-constexpr int kLockStepMs = 50;
+constexpr int LOCK_STEP_MS = 50;
 // How long a save waits for another program's lock before it gives up.
-constexpr int kLockPatienceMs = 5000;
+constexpr int LOCK_PATIENCE_MS = 5000;
 
 // The exclusive lock that the writers of one file share, held on the side file
 // "<file>.lock" beside it. A save replaces the file itself, so a lock on it
@@ -19,7 +19,7 @@ constexpr int kLockPatienceMs = 5000;
 class SideFileLock {
   public:
     // Takes the lock, never blocking: while another program holds it, `wait`
-    // is called between tries (by default it sleeps), for kLockPatienceMs at
+    // is called between tries (by default it sleeps), for LOCK_PATIENCE_MS at
     // most. Where it cannot be had at all (the side file cannot be
     // made or is no regular file, or the file system refuses locks) the object
     // holds nothing, and the first such case of the run for each side file is

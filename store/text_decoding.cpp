@@ -4,9 +4,9 @@
 
 namespace {
 
-constexpr wchar_t kReplacement = 0xFFFD;
+constexpr wchar_t REPLACEMENT = 0xFFFD;
 
-enum class Encoding { Unmarked, Utf8, Utf16Le, Utf16Be, Utf32Le, Utf32Be };
+enum class Encoding { UNMARKED, UTF8, UTF16_LE, UTF16_BE, UTF32_LE, UTF32_BE };
 
 struct Mark {
     Encoding encoding;
@@ -19,12 +19,12 @@ bool StartsWith(const std::string& bytes, const char* prefix, size_t length) {
 
 Mark DetectMark(const std::string& bytes) {
     // UTF-32 LE first: its mark begins with the UTF-16 LE one.
-    if (StartsWith(bytes, "\x00\x00\xFE\xFF", 4)) return {Encoding::Utf32Be, 4};
-    if (StartsWith(bytes, "\xFF\xFE\x00\x00", 4)) return {Encoding::Utf32Le, 4};
-    if (StartsWith(bytes, "\xFE\xFF", 2)) return {Encoding::Utf16Be, 2};
-    if (StartsWith(bytes, "\xFF\xFE", 2)) return {Encoding::Utf16Le, 2};
-    if (StartsWith(bytes, "\xEF\xBB\xBF", 3)) return {Encoding::Utf8, 3};
-    return {Encoding::Unmarked, 0};
+    if (StartsWith(bytes, "\x00\x00\xFE\xFF", 4)) return {Encoding::UTF32_BE, 4};
+    if (StartsWith(bytes, "\xFF\xFE\x00\x00", 4)) return {Encoding::UTF32_LE, 4};
+    if (StartsWith(bytes, "\xFE\xFF", 2)) return {Encoding::UTF16_BE, 2};
+    if (StartsWith(bytes, "\xFF\xFE", 2)) return {Encoding::UTF16_LE, 2};
+    if (StartsWith(bytes, "\xEF\xBB\xBF", 3)) return {Encoding::UTF8, 3};
+    return {Encoding::UNMARKED, 0};
 }
 
 bool IsCharacter(uint32_t value) {
@@ -65,7 +65,7 @@ size_t Utf8Sequence(const unsigned char* at, size_t left, uint32_t& value) {
 size_t Utf8Character(const unsigned char* at, size_t left, wchar_t& character) {
     uint32_t value;
     const size_t length = Utf8Sequence(at, left, value);
-    character = length != 0 && IsCharacter(value) ? static_cast<wchar_t>(value) : kReplacement;
+    character = length != 0 && IsCharacter(value) ? static_cast<wchar_t>(value) : REPLACEMENT;
     return length != 0 ? length : 1;
 }
 
@@ -122,9 +122,9 @@ std::wstring DecodeUtf16(const std::string& bytes, size_t start, bool bigEndian)
                 continue;
             }
         }
-        text += IsCharacter(unit) ? static_cast<wchar_t>(unit) : kReplacement;
+        text += IsCharacter(unit) ? static_cast<wchar_t>(unit) : REPLACEMENT;
     }
-    if (i < bytes.size()) text += kReplacement;  // an odd byte at the end
+    if (i < bytes.size()) text += REPLACEMENT;  // an odd byte at the end
     return text;
 }
 
@@ -135,9 +135,9 @@ std::wstring DecodeUtf32(const std::string& bytes, size_t start, bool bigEndian)
     size_t i = start;
     for (; i + 4 <= bytes.size(); i += 4) {
         const uint32_t value = Unit(data + i, 4, bigEndian);
-        text += IsCharacter(value) ? static_cast<wchar_t>(value) : kReplacement;
+        text += IsCharacter(value) ? static_cast<wchar_t>(value) : REPLACEMENT;
     }
-    if (i < bytes.size()) text += kReplacement;  // one to three bytes cut off
+    if (i < bytes.size()) text += REPLACEMENT;  // one to three bytes cut off
     return text;
 }
 
@@ -147,17 +147,17 @@ std::wstring DecodeText(const std::string& bytes) {
     const Mark mark = DetectMark(bytes);
     std::wstring text;
     switch (mark.encoding) {
-        case Encoding::Utf32Be:
-        case Encoding::Utf32Le:
-            return DecodeUtf32(bytes, mark.length, mark.encoding == Encoding::Utf32Be);
-        case Encoding::Utf16Be:
-        case Encoding::Utf16Le:
-            return DecodeUtf16(bytes, mark.length, mark.encoding == Encoding::Utf16Be);
-        case Encoding::Utf8:
+        case Encoding::UTF32_BE:
+        case Encoding::UTF32_LE:
+            return DecodeUtf32(bytes, mark.length, mark.encoding == Encoding::UTF32_BE);
+        case Encoding::UTF16_BE:
+        case Encoding::UTF16_LE:
+            return DecodeUtf16(bytes, mark.length, mark.encoding == Encoding::UTF16_BE);
+        case Encoding::UTF8:
             text.reserve(bytes.size() - mark.length);
             DecodeUtf8(bytes, mark.length, bytes.size(), text);
             return text;
-        case Encoding::Unmarked:
+        case Encoding::UNMARKED:
             text.reserve(bytes.size());
             for (size_t start = 0; start < bytes.size();) {
                 bool utf8;
@@ -181,14 +181,14 @@ DecodedLines::DecodedLines(const std::string& bytes) : m_bytes(bytes) {
     const Mark mark = DetectMark(bytes);
     m_position = mark.length;
     switch (mark.encoding) {
-        case Encoding::Utf8:
-            m_form = Form::Utf8;
+        case Encoding::UTF8:
+            m_form = Form::UTF8;
             break;
-        case Encoding::Unmarked:
-            m_form = Form::Unmarked;
+        case Encoding::UNMARKED:
+            m_form = Form::UNMARKED;
             break;
         default:
-            m_form = Form::Wide;
+            m_form = Form::WIDE;
             m_wide = DecodeText(bytes);
             m_position = 0;
             break;
@@ -196,12 +196,12 @@ DecodedLines::DecodedLines(const std::string& bytes) : m_bytes(bytes) {
 }
 
 wchar_t DecodedLines::CharacterAt(size_t position, size_t& length) {
-    if (m_form == Form::Wide) {
+    if (m_form == Form::WIDE) {
         length = 1;
         return m_wide[position];
     }
     const auto* data = reinterpret_cast<const unsigned char*>(m_bytes.data());
-    if (m_form == Form::Unmarked) {
+    if (m_form == Form::UNMARKED) {
         if (position >= m_rawLineEnd) {
             m_rawLineEnd = ScanRawLine(m_bytes, position, m_rawLineIsUtf8);
         }
@@ -218,7 +218,7 @@ wchar_t DecodedLines::CharacterAt(size_t position, size_t& length) {
 
 bool DecodedLines::Next(wxString& line) {
     line.clear();
-    const size_t size = m_form == Form::Wide ? m_wide.size() : m_bytes.size();
+    const size_t size = m_form == Form::WIDE ? m_wide.size() : m_bytes.size();
     if (m_position >= size) return false;
     while (m_position < size) {
         size_t length;

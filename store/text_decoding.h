@@ -26,7 +26,7 @@ class DecodedLines {
     bool Next(wxString& line);
 
   private:
-    enum class Form { Utf8, Unmarked, Wide };
+    enum class Form { UTF8, UNMARKED, WIDE };
     // The character at `position` of the text, and how many units it takes.
     // Positions only move forward.
     wchar_t CharacterAt(size_t position, size_t& length);

@@ -12,6 +12,8 @@
 #include <wx/log.h>
 #include <wx/textfile.h>
 
+#include "descriptors/read_all.h"
+#include "descriptors/regular_file.h"
 #include "store/text_decoding.h"
 
 namespace {
@@ -45,19 +47,6 @@ void AppendUtf8(std::string& bytes, wchar_t character) {
 
 }  // namespace
 
-bool ReadDescriptorBytes(int fd, std::string& bytes) {
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t count = read(fd, buffer, sizeof buffer);
-        if (count == 0) return true;
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes.append(buffer, static_cast<size_t>(count));
-    }
-}
-
 bool FileIsAbsent(const wxString& fileName) {
     struct stat info;
     if (lstat(fileName.fn_str(), &info) != 0) return errno == ENOENT;
@@ -69,8 +58,8 @@ namespace {
 // A writer that rewrites a file in place (truncating it, then writing it in
 // parts) is told from a finished file by the file changing under the read,
 // or by a change so recent that more may follow.
-constexpr int kReadAttempts = 10;
-constexpr long kSettleNanoseconds = 50 * 1000 * 1000;
+constexpr int READ_ATTEMPTS = 10;
+constexpr long SETTLE_NANOSECONDS = 50 * 1000 * 1000;
 
 bool ChangedJustNow(const struct stat& info) {
     timespec now;
@@ -79,40 +68,33 @@ bool ChangedJustNow(const struct stat& info) {
         (static_cast<long long>(now.tv_sec) - info.st_mtim.tv_sec) * 1000000000LL +
         (now.tv_nsec - info.st_mtim.tv_nsec);
     // A time in the future is a clock elsewhere, not a write going on.
-    return age >= 0 && age < kSettleNanoseconds;
+    return age >= 0 && age < SETTLE_NANOSECONDS;
 }
 
-enum class ReadResult { read, failed, changing };
+enum class ReadResult { READ, FAILED, CHANGING };
 
 ReadResult ReadOnce(const wxString& fileName, std::string& bytes, struct stat& info) {
-    // Non-blocking: a named pipe in place of the file must not hold the window.
-    const int fd = open(fileName.fn_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
+    const UniqueFd file(open(fileName.fn_str(), READ_WITHOUT_BLOCKING));
+    if (!file.Valid()) {
         wxLogSysError(_("can't open file '%s'"), fileName);
-        return ReadResult::failed;
+        return ReadResult::FAILED;
     }
     bytes.clear();
-    struct stat after;
-    bool read = fstat(fd, &info) == 0;
-    if (read && !S_ISREG(info.st_mode)) {
-        close(fd);
+    if (!IsRegularFile(file.Get(), info)) {
         wxLogError(
             "'%s' is not a regular file (a folder, a named pipe or a device), so it was not "
             "read, and it will not be replaced.",
             fileName);
-        return ReadResult::failed;
+        return ReadResult::FAILED;
     }
-    if (read) bytes.reserve(static_cast<size_t>(info.st_size));
-    read = read && ReadDescriptorBytes(fd, bytes) && fstat(fd, &after) == 0;
-    const int readErrno = errno;
-    close(fd);
-    if (!read) {
-        errno = readErrno;
+    bytes.reserve(static_cast<size_t>(info.st_size));
+    struct stat after;
+    if (!ReadAll(file.Get(), bytes) || fstat(file.Get(), &after) != 0) {
         wxLogSysError(_("can't read from file '%s'"), fileName);
-        return ReadResult::failed;
+        return ReadResult::FAILED;
     }
-    if (StampOf(info) != StampOf(after) || ChangedJustNow(after)) return ReadResult::changing;
-    return ReadResult::read;
+    if (StampOf(info) != StampOf(after) || ChangedJustNow(after)) return ReadResult::CHANGING;
+    return ReadResult::READ;
 }
 
 }  // namespace
@@ -121,13 +103,13 @@ bool ReadFileBytes(const wxString& fileName, std::string& bytes, FileStamp* stam
     for (int attempt = 1;; ++attempt) {
         struct stat info;
         const ReadResult result = ReadOnce(fileName, bytes, info);
-        if (result == ReadResult::failed) return false;
-        if (result == ReadResult::read) {
+        if (result == ReadResult::FAILED) return false;
+        if (result == ReadResult::READ) {
             if (stamp != nullptr) *stamp = StampOf(info);
             return true;
         }
-        if (attempt == kReadAttempts) break;
-        const timespec pause = {0, kSettleNanoseconds};
+        if (attempt == READ_ATTEMPTS) break;
+        const timespec pause = {0, SETTLE_NANOSECONDS};
         nanosleep(&pause, nullptr);
     }
     wxLogError(

@@ -7,10 +7,6 @@
 
 #include "store/file_stamp.h"
 
-// Appends the rest of the open file `fd` to `bytes`; false, with errno set,
-// when a read fails.
-bool ReadDescriptorBytes(int fd, std::string& bytes);
-
 // True when nothing can be read at `fileName`: no entry, or a link that
 // leads nowhere (a write creates its target).
 bool FileIsAbsent(const wxString& fileName);

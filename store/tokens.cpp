@@ -1,6 +1,6 @@
 #include "store/tokens.h"
 
-const wxString kTokenSeparators = " \t,;";
+const wxString TOKEN_SEPARATORS = " \t,;";
 
 void SplitTokens(const wxString& text, const wxString& separators, wxArrayString& target) {
     target.clear();

@@ -8,7 +8,7 @@
 using ExtensionList = wxArrayString;
 
 // The separators of every list the user types: filter text, tags, priorities.
-extern const wxString kTokenSeparators;
+extern const wxString TOKEN_SEPARATORS;
 
 // Cuts `text` at every character of `separators` the way wxStringTokenizer's
 // default mode does for separators that are not all white space (without its

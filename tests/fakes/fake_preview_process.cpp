@@ -10,9 +10,9 @@
 #include <cstring>
 #include <string>
 
-#include "images/picture_pixels.h"
-#include "images/preview_protocol.h"
-#include "store/write_all.h"
+#include "descriptors/write_all.h"
+#include "preview_shared/picture_pixels.h"
+#include "preview_shared/preview_protocol.h"
 
 namespace {
 

@@ -8,21 +8,22 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "images/picture_decode.h"
-#include "images/picture_size.h"
+#include "preview_process/pictures/picture_decode.h"
+#include "preview_process/pictures/picture_signature.h"
+#include "preview_process/pictures/picture_size.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     StartFuzzing();
     const std::vector<unsigned char> bytes(data, data + size);
-    for (int value = static_cast<int>(PictureFormat::Png);
-         value <= static_cast<int>(PictureFormat::Font); ++value) {
+    for (int value = static_cast<int>(PictureFormat::PNG);
+         value <= static_cast<int>(PictureFormat::FONT); ++value) {
         const auto format = static_cast<PictureFormat>(value);
         (void)HasSignatureOf(format, data, size);
         const std::optional<long long> declared = DeclaredPixels(format, data, size);
         if (declared && *declared <= 0) Fail("a header declaring no pixels was taken");
     }
     for (const PictureFormat format :
-         {PictureFormat::Png, PictureFormat::WebP, PictureFormat::Svg, PictureFormat::Font}) {
+         {PictureFormat::PNG, PictureFormat::WEBP, PictureFormat::SVG, PictureFormat::FONT}) {
         PicturePixels pixels;
         PicturePixels thumbnail;
         // No plug-in folder: the texture formats are not reached.

@@ -64,28 +64,28 @@ TEST_F(AnnotationTest, TypingGoesIntoTheRecordAndTheRowAtOnce) {
     // each keystroke it sees the cell as the previous keystroke left it.
     Probe().Tags()->Bind(wxEVT_TEXT, [&](wxCommandEvent& event) {
         event.Skip();
-        cellsSeen.push_back(RowTexts(1)[kTagsColumn]);
+        cellsSeen.push_back(RowTexts(1)[TAGS_COLUMN]);
     });
     TypeInto(Probe().Tags(), "a, b");
     const AssetRecord& crate = assetRecords["A/crate"];
     EXPECT_EQ(crate.tagsText, "a, b");
     EXPECT_EQ(std::vector<wxString>(crate.tags.begin(), crate.tags.end()),
               (std::vector<wxString>{"", "a", "b"}));
-    EXPECT_EQ(RowTexts(1)[kTagsColumn], "a, b");
+    EXPECT_EQ(RowTexts(1)[TAGS_COLUMN], "a, b");
     EXPECT_EQ(cellsSeen, (std::vector<std::string>{"", "a", "a,", "a, "}));
 
     TypeInto(Probe().Tags(), "Wood", true);
     EXPECT_EQ(Probe().Tags()->GetValue(), "Wood");
     EXPECT_EQ(crate.tagsText, "wood");
-    EXPECT_EQ(RowTexts(1)[kTagsColumn], "wood");
+    EXPECT_EQ(RowTexts(1)[TAGS_COLUMN], "wood");
 
     TypeInto(Probe().Notes(), "Line one\nLine two");
     EXPECT_EQ(crate.notes, "Line one\nLine two");
-    EXPECT_EQ(RowTexts(1)[kNotesColumn], "Line one…");  // the first line only
+    EXPECT_EQ(RowTexts(1)[NOTES_COLUMN], "Line one…");  // the first line only
 
     ClickRating(4);
     EXPECT_EQ(crate.rating, 4);
-    EXPECT_EQ(RowTexts(1)[kRatingColumn], "****");
+    EXPECT_EQ(RowTexts(1)[RATING_COLUMN], "****");
 
     // Coming back to the row shows the stored, lower-case tags.
     ClickRow(0);
@@ -136,7 +136,7 @@ TEST_F(AnnotationTest, LoadShowsTheLoadedRecordsAtOnceAndEditsStartFromThem) {
     EXPECT_EQ(Probe().Rating()->GetSelection(), 5);
     EXPECT_EQ(RowTexts(1), (std::vector<std::string>{"A", "crate", "obj", "*****", "loaded",
                                                      "from disk", "A/crate"}));
-    EXPECT_EQ(RowTexts(0)[kTagsColumn], "loaded too");  // a row not selected, too
+    EXPECT_EQ(RowTexts(0)[TAGS_COLUMN], "loaded too");  // a row not selected, too
     // A kill now must not bring the old text back over what was loaded.
     const std::string loaded = "A/crate\nloaded\n5\nfrom disk\n\n\n\n";
     EXPECT_TRUE(PumpUntil([&loaded] {
@@ -169,7 +169,7 @@ TEST_F(AnnotationTest, TypingGoesOnIntoTheSelectedAssetThroughAFilterScan) {
     EXPECT_EQ(assetRecords["A/crate"].notes, "hello world");
     EXPECT_EQ(selectedAssetPath, "A/crate");
     EXPECT_EQ(Probe().List()->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), 1);
-    EXPECT_EQ(RowTexts(1)[kNotesColumn], "hello world");
+    EXPECT_EQ(RowTexts(1)[NOTES_COLUMN], "hello world");
 
     TypeInto(Probe().Filter(), "wav", true);  // hides the crate
     WaitForScans(3);
@@ -204,8 +204,8 @@ TEST_F(AnnotationTest, EditsFindTheirRowInAFilteredList) {
     ClickRow(1);
     EXPECT_EQ(selectedAssetId, 3);
     TypeInto(Probe().Tags(), "zap");
-    EXPECT_EQ(RowTexts(1)[kTagsColumn], "zap");
-    EXPECT_EQ(RowTexts(0)[kTagsColumn], "");
+    EXPECT_EQ(RowTexts(1)[TAGS_COLUMN], "zap");
+    EXPECT_EQ(RowTexts(0)[TAGS_COLUMN], "");
     EXPECT_EQ(assetRecords["B/laser"].tagsText, "zap");
 }
 
@@ -214,41 +214,41 @@ TEST_F(AnnotationTest, EditsFindTheirRowInAFilteredList) {
 // edits that field.
 class UnshowableTextTest : public AnnotationTest {
   protected:
-    const std::string kRecord =
+    const std::string RECORD =
         "A/barrel\nwood\0en, prop\n3\nbefore\0after---%%%ENTER%%%---second line\n\n\n\n"s;
-    const wxString kNotes = L"before\0after\nsecond line"s;
-    const wxString kTags = L"wood\0en, prop"s;
-    const wxString kReplacement = wxString(wxUniChar(0xFFFD));
+    const wxString NOTES = L"before\0after\nsecond line"s;
+    const wxString TAGS = L"wood\0en, prop"s;
+    const wxString REPLACEMENT = wxString(wxUniChar(0xFFFD));
 
     void SetUp() override {
         WriteFile("assets/A/barrel.png", "not really an image");
         WriteFile("assets/A/crate.obj");
-        WriteFile("project.bmkcat", kRecord);
+        WriteFile("project.bmkcat", RECORD);
         OpenFrame();
         ClickRow(0);
     }
 };
 
 TEST_F(UnshowableTextTest, ShowingKeepsTheRecordAndTheFileAsTheyWere) {
-    EXPECT_EQ(Probe().Notes()->GetValue(), "before" + kReplacement + "after\nsecond line");
-    EXPECT_EQ(Probe().Tags()->GetValue(), "wood" + kReplacement + "en, prop");
-    EXPECT_EQ(wxString::FromUTF8(RowTexts(0)[kTagsColumn]), "wood" + kReplacement + "en, prop");
-    EXPECT_TRUE(wxString::FromUTF8(RowTexts(0)[kNotesColumn])
-                    .StartsWith("before" + kReplacement + "after"));
+    EXPECT_EQ(Probe().Notes()->GetValue(), "before" + REPLACEMENT + "after\nsecond line");
+    EXPECT_EQ(Probe().Tags()->GetValue(), "wood" + REPLACEMENT + "en, prop");
+    EXPECT_EQ(wxString::FromUTF8(RowTexts(0)[TAGS_COLUMN]), "wood" + REPLACEMENT + "en, prop");
+    EXPECT_TRUE(
+        wxString::FromUTF8(RowTexts(0)[NOTES_COLUMN]).StartsWith("before" + REPLACEMENT + "after"));
     ClickRow(1);
     ClickRow(0);  // shown twice, edited never
-    EXPECT_EQ(assetRecords["A/barrel"].notes, kNotes);
-    EXPECT_EQ(assetRecords["A/barrel"].tagsText, kTags);
+    EXPECT_EQ(assetRecords["A/barrel"].notes, NOTES);
+    EXPECT_EQ(assetRecords["A/barrel"].tagsText, TAGS);
     CloseFrame();
-    EXPECT_NE(ReadFile("project.bmkcat").find(kRecord), std::string::npos);
+    EXPECT_NE(ReadFile("project.bmkcat").find(RECORD), std::string::npos);
 }
 
 TEST_F(UnshowableTextTest, AnEditSavesWhatTheFieldShows) {
     TypeInto(Probe().Notes(), "!");
-    const wxString shown = "before" + kReplacement + "after\nsecond line!";
+    const wxString shown = "before" + REPLACEMENT + "after\nsecond line!";
     EXPECT_EQ(Probe().Notes()->GetValue(), shown);
     EXPECT_EQ(assetRecords["A/barrel"].notes, shown);
-    EXPECT_EQ(assetRecords["A/barrel"].tagsText, kTags);  // not edited: kept
+    EXPECT_EQ(assetRecords["A/barrel"].tagsText, TAGS);  // not edited: kept
     CloseFrame();
     const std::string saved = ReadFile("project.bmkcat");
     EXPECT_NE(saved.find("A/barrel\nwood\0en, prop\n3\nbefore\xEF\xBF\xBD"
@@ -265,8 +265,8 @@ TEST_F(AnnotationTest, TheNotesCellShowsTheStartOfTheFirstLine) {
     WriteFile("project.bmkcat", "A/barrel\n\n0\n" + longLine + "---%%%ENTER%%%---more\n\n\n\n" +
                                     "A/crate\n\n0\nshort---%%%ENTER%%%---more\n\n\n\n");
     OpenFrame();
-    EXPECT_EQ(RowTexts(0)[kNotesColumn], std::string(300, 'a') + "…");
-    EXPECT_EQ(RowTexts(1)[kNotesColumn], "short…");
+    EXPECT_EQ(RowTexts(0)[NOTES_COLUMN], std::string(300, 'a') + "…");
+    EXPECT_EQ(RowTexts(1)[NOTES_COLUMN], "short…");
 }
 
 }  // namespace

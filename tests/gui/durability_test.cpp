@@ -17,8 +17,8 @@ extern char** environ;
 
 namespace {
 
-const char kChildFolderVariable[] = "BRINDLEMARK_TEST_CHILD_FOLDER";
-const char kTypedMarker[] = "typed";
+const char CHILD_FOLDER_VARIABLE[] = "BRINDLEMARK_TEST_CHILD_FOLDER";
+const char TYPED_MARKER[] = "typed";
 
 class DurabilityTest : public FrameTest {
   protected:
@@ -31,19 +31,19 @@ class DurabilityTest : public FrameTest {
 // Run only by the test below, in a process of its own: types a note into the
 // window in the folder it is given and waits to be killed.
 TEST_F(DurabilityTest, DISABLED_ChildTypesANoteAndWaitsForTheKill) {
-    const char* folder = std::getenv(kChildFolderVariable);
+    const char* folder = std::getenv(CHILD_FOLDER_VARIABLE);
     ASSERT_NE(folder, nullptr);
     std::filesystem::current_path(folder);
     OpenFrame();
     ClickRow(1);
     TypeInto(Probe().Notes(), "typed before the kill");
-    WriteFile(kTypedMarker);
+    WriteFile(TYPED_MARKER);
     PumpFor(60000);
 }
 
 TEST_F(DurabilityTest, AnEditComesBackAfterTheProgramWasKilled) {
     MakeCollection();
-    setenv(kChildFolderVariable, m_folder.Path().c_str(), 1);
+    setenv(CHILD_FOLDER_VARIABLE, m_folder.Path().c_str(), 1);
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     const std::string filter =
         "--gtest_filter=DurabilityTest.DISABLED_ChildTypesANoteAndWaitsForTheKill";
@@ -51,7 +51,7 @@ TEST_F(DurabilityTest, AnEditComesBackAfterTheProgramWasKilled) {
                           const_cast<char*>("--gtest_also_run_disabled_tests"), nullptr};
     pid_t child;
     ASSERT_EQ(posix_spawn(&child, self.c_str(), nullptr, nullptr, argv, environ), 0);
-    const bool typed = PumpUntil([] { return PathExists(kTypedMarker); }, 30000);
+    const bool typed = PumpUntil([] { return PathExists(TYPED_MARKER); }, 30000);
     // A few seconds after the last keystroke, nothing saved the project file.
     PumpFor(3000);
     kill(child, SIGKILL);
@@ -63,7 +63,7 @@ TEST_F(DurabilityTest, AnEditComesBackAfterTheProgramWasKilled) {
 
     OpenFrame();
     EXPECT_EQ(assetRecords["A/crate"].notes, "typed before the kill");
-    EXPECT_EQ(RowTexts(1)[kNotesColumn], "typed before the kill");
+    EXPECT_EQ(RowTexts(1)[NOTES_COLUMN], "typed before the kill");
     EXPECT_EQ(m_log.Texts(wxLOG_Message).size(), 1u);
     // Now this window's journal holds it; the dead one's is gone.
     EXPECT_EQ(NamesStartingWith("project.bmkcat.journal-").size(), 1u);

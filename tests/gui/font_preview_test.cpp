@@ -9,7 +9,7 @@
 
 namespace {
 
-const char kDejaVuSans[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const char DEJA_VU_SANS[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 std::uint32_t Be(const std::string& bytes, std::size_t offset, int count) {
     std::uint32_t value = 0;
@@ -73,7 +73,7 @@ class FontPreviewTest : public FrameTest {
   protected:
     void Select(const std::string& asset) {
         long row = 0;
-        while (row < Probe().List()->GetItemCount() && RowTexts(row)[kPathColumn] != asset) ++row;
+        while (row < Probe().List()->GetItemCount() && RowTexts(row)[PATH_COLUMN] != asset) ++row;
         ASSERT_LT(row, Probe().List()->GetItemCount()) << asset << " is not listed";
         ClickRow(row);
     }
@@ -89,8 +89,8 @@ class FontPreviewTest : public FrameTest {
 // Both fonts show ink on paper: the one without letters as boxes, in the
 // thumbnail too.
 TEST_F(FontPreviewTest, FontsShowAaAndASpecimenAndADamagedOneNothing) {
-    WriteFile("assets/A/letters.ttf", ReadFile(kDejaVuSans));
-    WriteFile("assets/A/script.ttf", WithoutLettersAndBlankMissingGlyph(ReadFile(kDejaVuSans)));
+    WriteFile("assets/A/letters.ttf", ReadFile(DEJA_VU_SANS));
+    WriteFile("assets/A/script.ttf", WithoutLettersAndBlankMissingGlyph(ReadFile(DEJA_VU_SANS)));
     // A WOFF header and then junk, as a download cut short.
     WriteFile("assets/B/damaged.woff", std::string("wOFF\0\1\0\0", 8) + std::string(200, '\x5a'));
     OpenFrame();

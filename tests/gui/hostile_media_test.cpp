@@ -17,7 +17,7 @@
 
 namespace {
 
-const char kFontFile[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const char FONT_FILE[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 // Ranks the X video sinks out of GStreamer's automatic choice while it lives,
 // as on a system that has none installed: automatic choice then reaches the
@@ -61,7 +61,7 @@ class HostileMediaTest : public FrameTest {
         ASSERT_NE(Probe().Media(), nullptr) << "the GStreamer back end could not be created";
         const long rows = Probe().List()->GetItemCount();
         for (long row = 0; row < rows; ++row) {
-            SCOPED_TRACE(RowTexts(row)[kPathColumn]);
+            SCOPED_TRACE(RowTexts(row)[PATH_COLUMN]);
             ClickRow(row);
             PumpFor(pauseMs);
             ASSERT_EQ(Probe().List()->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), row);
@@ -89,7 +89,7 @@ TEST_P(VideoLikeFilesTest, SelectingVideosTexturesAndFontsLeavesTheProgramUp) {
                           "convert -size 32x32 gradient:red-blue assets/Textures/lava.exr && "
                           "convert -size 32x32 gradient:red-blue assets/Textures/moss.webp"),
               0);
-    WriteFile("assets/Fonts/DejaVuSans.ttf", ReadFile(kFontFile));
+    WriteFile("assets/Fonts/DejaVuSans.ttf", ReadFile(FONT_FILE));
     std::unique_ptr<WithoutXVideoSinks> withoutXSinks;
     if (GetParam()) withoutXSinks = std::make_unique<WithoutXVideoSinks>();
     OpenFrame();
@@ -120,7 +120,7 @@ TEST_F(HostileMediaTest, SelectingOneFileOfEveryKindLeavesTheProgramUp) {
               std::string("Kaydara FBX Binary  \0\x1a\0", 23) + "\xe8\x1c");
     WriteFile("assets/Mixed/rock.gltf", "{\"asset\":{\"version\":\"2.0\"}}\n");
     WriteFile("assets/Mixed/rock_packed.glb", std::string("glTF\2\0\0\0\x0c\0\0\0", 12));
-    WriteFile("assets/Mixed/DejaVuSans.ttf", ReadFile(kFontFile));
+    WriteFile("assets/Mixed/DejaVuSans.ttf", ReadFile(FONT_FILE));
     WriteFile("assets/Mixed/readme.txt", "Thanks for buying this pack.\n");
     WriteFile("assets/Mixed/license.md", "# License\n\nUse it in your games.\n");
     WriteFile("assets/Mixed/level.json", "{\"tiles\": [1, 2, 3]}\n");
@@ -150,7 +150,7 @@ TEST_F(HostileMediaTest, ABackEndNameOfAnotherClassGivesTheDefaultBackEndWithOne
     WriteWav("assets/A/beep.wav", 3.0);
     for (const char* name : {"wxMediaBackend", "wxFrame", "wxWMP10MediaBackend", "NoSuchClass"}) {
         SCOPED_TRACE(name);
-        WriteFile(kPreviewBackendFileName.utf8_string(), std::string(name) + "\n");
+        WriteFile(PREVIEW_BACKEND_FILE_NAME.utf8_string(), std::string(name) + "\n");
         m_log.Clear();
         OpenFrame();
         ASSERT_NE(Probe().Media(), nullptr);

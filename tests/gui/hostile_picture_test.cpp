@@ -11,7 +11,7 @@
 
 #include "harness/hostile_pictures.h"
 #include "harness/media_files.h"
-#include "images/preview_process.h"
+#include "preview_client/preview_process.h"
 #include "support/frame_fixture.h"
 
 namespace {

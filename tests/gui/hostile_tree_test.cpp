@@ -110,8 +110,8 @@ TEST_F(HostileTreeTest, CancelStopsAWalkOfTheWholeFileSystem) {
 
     EXPECT_EQ(Probe().CountLabel()->GetLabel(), "(3/3) scan cancelled");
     ASSERT_EQ(Probe().List()->GetItemCount(), 3);
-    EXPECT_EQ(RowTexts(0)[kNameColumn], "barrel");
-    EXPECT_EQ(RowTexts(2)[kNameColumn], "laser");
+    EXPECT_EQ(RowTexts(0)[NAME_COLUMN], "barrel");
+    EXPECT_EQ(RowTexts(2)[NAME_COLUMN], "laser");
     EXPECT_EQ(Probe().List()->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), 1);
     EXPECT_TRUE(Probe().Notes()->IsEnabled());
     EXPECT_TRUE(m_frame->IsEnabled());

@@ -7,8 +7,8 @@
 #include <wx/wfstream.h>
 
 #include "harness/temp_folder.h"
-#include "images/picture_image.h"
-#include "images/png_decode.h"
+#include "preview_client/picture_image.h"
+#include "preview_process/pictures/png_decode.h"
 
 namespace {
 

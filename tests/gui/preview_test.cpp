@@ -1,6 +1,6 @@
 #include "catalogue/list_columns.h"
-#include "catalogue/thumbnail_fit.h"
 #include "harness/media_files.h"
+#include "preview_shared/thumbnail_fit.h"
 #include "support/frame_fixture.h"
 
 namespace {
@@ -90,7 +90,7 @@ TEST_F(PreviewTest, TrackerModulesMidiFlacAndOpusPlay) {
     OpenFrame();
     ASSERT_NE(Media(), nullptr) << "the GStreamer back end could not be created";
     for (long row = 0; row < 4; ++row) {
-        SCOPED_TRACE(RowTexts(row)[kPathColumn]);
+        SCOPED_TRACE(RowTexts(row)[PATH_COLUMN]);
         ClickRow(row);
         ExpectPlaying();
     }

@@ -15,7 +15,7 @@
 
 namespace {
 
-const char kProject[] = "A/barrel\nwood, prop\n3\nNice\n\n\n\n";
+const char PROJECT[] = "A/barrel\nwood, prop\n3\nNice\n\n\n\n";
 
 class SaveSafetyTest : public FrameTest {
   protected:
@@ -23,7 +23,7 @@ class SaveSafetyTest : public FrameTest {
         WriteFile("assets/A/barrel.png");
         WriteFile("assets/A/crate.obj");
         WriteFile("assets/B/laser.wav");
-        WriteFile("project.bmkcat", kProject);
+        WriteFile("project.bmkcat", PROJECT);
     }
 
     AssetRecordMap SavedRecords() {
@@ -42,7 +42,7 @@ class SaveSafetyTest : public FrameTest {
 // same store code as this program's window, load at start and save at close.
 struct OtherWindow {
     AnnotationStore records;
-    ProjectFileSync sync{kProjectFileName};
+    ProjectFileSync sync{PROJECT_FILE_NAME};
 
     OtherWindow() { EXPECT_TRUE(sync.Load(records)); }
     void Close() { EXPECT_TRUE(sync.Save(records).saved); }
@@ -81,7 +81,7 @@ TEST_F(SaveSafetyTest, AnOutsideEditSurvivesForceSaveAndClose) {
     TypeInto(Probe().Tags(), "mine");
     // A text editor adds a record for an asset the window did not touch.
     WriteFile("project.bmkcat",
-              std::string(kProject) + "B/laser\noutside\n4\nfrom an editor\n\n\n\n");
+              std::string(PROJECT) + "B/laser\noutside\n4\nfrom an editor\n\n\n\n");
     ChooseMenu("File", "Force Save");
     PumpFor(50);
     EXPECT_EQ(RowTexts(2), (std::vector<std::string>{"B", "laser", "wav", "****", "outside",

@@ -71,14 +71,14 @@ TEST_F(ScanTest, TypedFilterHidesAssetsUpToTheLastOne) {
     TypeInto(Probe().Filter(), "WAV");
     WaitForScans(2);
     EXPECT_EQ(AllRows().size(), 1u);
-    EXPECT_EQ(RowTexts(0)[kNameColumn], "laser");
+    EXPECT_EQ(RowTexts(0)[NAME_COLUMN], "laser");
     EXPECT_EQ(Probe().CountLabel()->GetLabel(), "(1/3)");
 
     // "someauthor" names the folder SomeAuthor, whose asset is the last one.
     TypeInto(Probe().Filter(), "someauthor", true);
     WaitForScans(3);
     ASSERT_EQ(AllRows().size(), 2u);
-    EXPECT_EQ(RowTexts(1)[kPathColumn], "SomeAuthor/ship");
+    EXPECT_EQ(RowTexts(1)[PATH_COLUMN], "SomeAuthor/ship");
     EXPECT_EQ(Probe().CountLabel()->GetLabel(), "(2/3)");
 
     // A filter that matches nothing empties the list; ids still count every asset.

@@ -56,7 +56,7 @@ TEST_F(ShellTest, WindowAfterStartUp) {
               (std::vector<std::string>{"Export now", "Configure..."}));
     EXPECT_EQ(MenuLabels(bar->GetMenu(2)), (std::vector<std::string>{"Configure..."}));
     EXPECT_EQ(MenuLabels(bar->GetMenu(3)),
-              (std::vector<std::string>{"Help Wiki", "Visit " + kMakerHost.utf8_string()}));
+              (std::vector<std::string>{"Help Wiki", "Visit " + MAKER_HOST.utf8_string()}));
 
     EXPECT_FALSE(probe.FilterButton()->IsEnabled());
     EXPECT_FALSE(probe.AddTagButton()->IsEnabled());
@@ -205,8 +205,8 @@ TEST_F(PrioritiesDialogTest, OkAppliesBothListsAndCancelChangesNothing) {
     });
     ChooseMenu("Priorities", "Configure...");
     EXPECT_FALSE(dialog->IsShown());
-    EXPECT_EQ(shownPreview, kDefaultPreviewPriorities);
-    EXPECT_EQ(shownCopy, kDefaultCopyPriorities);
+    EXPECT_EQ(shownPreview, DEFAULT_PREVIEW_PRIORITIES);
+    EXPECT_EQ(shownCopy, DEFAULT_COPY_PRIORITIES);
     const wxArrayString expectedPreview = [] {
         wxArrayString list;
         for (const char* entry : {"png", "", ".jpg", "", "wav"}) list.push_back(entry);
@@ -283,12 +283,12 @@ TEST_F(ShellTest, HelpEntriesOpenTheMakersPagesInTheBrowser) {
     OpenFrame();
     ChooseMenu("Help", "Help Wiki");
     const bool wikiOpened = linesOpened(1);
-    ChooseMenu("Help", "Visit " + kMakerHost);
+    ChooseMenu("Help", "Visit " + MAKER_HOST);
     const bool siteOpened = linesOpened(2);
     setenv("PATH", savedPath.c_str(), 1);
     ASSERT_TRUE(wikiOpened && siteOpened) << ReadFile("bin/opened");
-    EXPECT_EQ(ReadFile("bin/opened"), "http://" + kMakerHost.utf8_string() + "/wiki/\nhttp://" +
-                                          kMakerHost.utf8_string() + "\n");
+    EXPECT_EQ(ReadFile("bin/opened"), "http://" + MAKER_HOST.utf8_string() + "/wiki/\nhttp://" +
+                                          MAKER_HOST.utf8_string() + "\n");
 }
 
 // Mounts a small file system for the working folder's files; needs root.

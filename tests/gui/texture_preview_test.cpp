@@ -9,7 +9,7 @@
 #include "catalogue/list_columns.h"
 #include "harness/media_files.h"
 #include "harness/texture_files.h"
-#include "images/preview_process.h"
+#include "preview_client/preview_process.h"
 #include "support/frame_fixture.h"
 
 namespace {
@@ -139,7 +139,7 @@ TEST_F(TexturePreviewTest, EveryTextureFormatShowsItsColoursInBothPanes) {
         SCOPED_TRACE(texture.file);
         const std::string asset = "Textures/" + texture.file.substr(0, texture.file.find('.'));
         long row = 0;
-        while (row < Probe().List()->GetItemCount() && RowTexts(row)[kPathColumn] != asset) ++row;
+        while (row < Probe().List()->GetItemCount() && RowTexts(row)[PATH_COLUMN] != asset) ++row;
         ClickRow(row);
         const wxImage& full = Probe().FullBitmap()->GetImage();
         ASSERT_TRUE(full.IsOk()) << "not shown as a picture";
@@ -253,7 +253,7 @@ TEST_F(TexturePreviewTest, ABigTextureSupersededAtOnceNeverAppears) {
     WritePng("assets/Big/small.png", 48, 32);
     OpenFrame();
     wxListCtrl* list = Probe().List();
-    ASSERT_EQ(RowTexts(0)[kPathColumn], "Big/huge");
+    ASSERT_EQ(RowTexts(0)[PATH_COLUMN], "Big/huge");
 
     list->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
     EXPECT_TRUE(Probe().PreviewPending()) << "the handler waited for the whole decode";

@@ -6,9 +6,9 @@
 #include <webp/encode.h>
 #include <wx/image.h>
 
-#include "images/jpeg_thumbnail.h"
-#include "images/thumbnail_cache.h"
-#include "images/webp_decode.h"
+#include "preview_client/thumbnail_cache_files.h"
+#include "preview_process/pictures/jpeg_thumbnail.h"
+#include "preview_process/pictures/webp_decode.h"
 #include "support/frame_fixture.h"
 
 namespace {

@@ -16,7 +16,7 @@ class UserSessionTest : public FrameTest {
     long RowOf(const wxString& key) {
         wxListCtrl* list = Probe().List();
         for (long row = 0; row < list->GetItemCount(); ++row) {
-            if (list->GetItemText(row, kPathColumn) == key) return row;
+            if (list->GetItemText(row, PATH_COLUMN) == key) return row;
         }
         ADD_FAILURE() << "no row " << key;
         return 0;

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "catalogue/list_columns.h"
-#include "catalogue/thumbnail_fit.h"
 #include "harness/media_files.h"
+#include "preview_shared/thumbnail_fit.h"
 #include "support/frame_fixture.h"
 
 namespace {
@@ -20,7 +20,7 @@ class MediaThumbnailTest : public FrameTest {
     void SelectAndAwaitThumbnail(long row) {
         ClickRow(row);
         ASSERT_TRUE(PumpUntil([this] { return Thumbnail().IsOk(); }, 10000))
-            << "no thumbnail for " << RowTexts(row)[kPathColumn];
+            << "no thumbnail for " << RowTexts(row)[PATH_COLUMN];
     }
     // What every sound and video shows besides its thumbnail.
     void ExpectTheSoundPreview() {
@@ -89,7 +89,7 @@ TEST_F(WaveformPreviewTest, DamagedSoundsLeaveTheThumbnailEmpty) {
     OpenFrame();
     ASSERT_EQ(Probe().List()->GetItemCount(), 5);
     for (long row = 1; row < 5; ++row) {
-        const std::string name = RowTexts(row)[kPathColumn];
+        const std::string name = RowTexts(row)[PATH_COLUMN];
         if (name.find("whole") != std::string::npos) continue;
         SCOPED_TRACE(name);
         ClickRow(row);

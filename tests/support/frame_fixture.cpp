@@ -69,9 +69,9 @@ ObservedFrame* FrameTest::OpenFrame() {
     // event on screen, which a busy machine may deliver only after the scan,
     // has set the sashes. Tests of the layout assert the positions.
     EXPECT_TRUE(PumpUntil([this] {
-        return Probe().MainSplitter()->GetSashPosition() == kMainSash &&
-               Probe().DetailSplitter()->GetSashPosition() == kDetailSash &&
-               Probe().PreviewSplitter()->GetSashPosition() == kPreviewSash;
+        return Probe().MainSplitter()->GetSashPosition() == MAIN_SASH &&
+               Probe().DetailSplitter()->GetSashPosition() == DETAIL_SASH &&
+               Probe().PreviewSplitter()->GetSashPosition() == PREVIEW_SASH;
     })) << "the sashes were not set";
     PumpFor(50);
     return m_frame;
@@ -120,7 +120,7 @@ void FrameTest::ClickBelowLastRow(int button) {
     wxListCtrl* list = Probe().List();
     const wxSize size = list->GetClientSize();
     ClickAt(list, wxPoint(size.x / 2, size.y - 4), button);
-    Probe().MainSplitter()->SetSashPosition(kMainSash);
+    Probe().MainSplitter()->SetSashPosition(MAIN_SASH);
     PumpFor(100);
 }
 
@@ -173,7 +173,7 @@ std::vector<std::string> FrameTest::RowTexts(long row) const {
 
 long FrameTest::RowOf(const std::string& assetPath) const {
     for (long row = 0; row < Probe().List()->GetItemCount(); ++row) {
-        if (RowTexts(row)[kPathColumn] == assetPath) return row;
+        if (RowTexts(row)[PATH_COLUMN] == assetPath) return row;
     }
     ADD_FAILURE() << assetPath << " is not listed";
     return 0;

@@ -2,8 +2,8 @@
 #include <wx/image.h>
 
 #include "harness/event_pump.h"
-#include "support/test_main_common.h"
 #include "resources/resources.h"
+#include "support/test_main_common.h"
 
 namespace {
 // Runs the whole test suite with a live toolkit and an active event loop.

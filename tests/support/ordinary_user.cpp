@@ -11,8 +11,8 @@ bool AsOrdinaryUser(const std::function<bool()>& body) {
     const pid_t child = fork();
     if (child < 0) return false;
     if (child == 0) {
-        constexpr gid_t kNobody = 65534;
-        if (setgid(kNobody) != 0 || setuid(kNobody) != 0) {
+        constexpr gid_t NOBODY = 65534;
+        if (setgid(NOBODY) != 0 || setuid(NOBODY) != 0) {
             std::fprintf(stderr, "could not give up root's rights\n");
             _exit(2);
         }

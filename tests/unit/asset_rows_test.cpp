@@ -7,7 +7,7 @@ namespace {
 
 std::vector<std::string> Cells(const AssetRows& rows, size_t row) {
     std::vector<std::string> cells;
-    for (int column = 0; column < kColumnCount; ++column) {
+    for (int column = 0; column < COLUMN_COUNT; ++column) {
         cells.push_back(rows.CellText(row, column).utf8_string());
     }
     return cells;
@@ -45,7 +45,7 @@ TEST_F(AssetRowsTest, CellsComeFromTheScanAndTheRecords) {
     for (long absent : {0L, 2L, 5L, 9L}) EXPECT_EQ(rows.RowOf(absent), -1) << absent;
     // An edit of the record shows at the next draw.
     records["B/x.y/laser"].rating = 5;
-    EXPECT_EQ(Cells(rows, 1)[kRatingColumn], "*****");
+    EXPECT_EQ(Cells(rows, 1)[RATING_COLUMN], "*****");
 }
 
 TEST_F(AssetRowsTest, ARecordFindsItsRow) {
@@ -83,7 +83,7 @@ TEST(AssetRowsCellTest, TheNotesCellShowsTheStartOfTheFirstLine) {
         rows.Append(id, entry, "png");
     }
     for (size_t row = 0; row < rows.Count(); ++row) {
-        EXPECT_EQ(rows.CellText(row, kNotesColumn).ToStdWstring(), cases[row].cell) << row;
+        EXPECT_EQ(rows.CellText(row, NOTES_COLUMN).ToStdWstring(), cases[row].cell) << row;
     }
 }
 
@@ -93,7 +93,7 @@ TEST(AssetRowsCellTest, TheTagsCellShowsWhatTheFieldShows) {
     AssetRows rows;
     rows.StartAuthor("A");
     rows.Append(1, records.begin(), "png");
-    EXPECT_EQ(rows.CellText(0, kTagsColumn).ToStdWstring(), L"wood\uFFFDen, prop");
+    EXPECT_EQ(rows.CellText(0, TAGS_COLUMN).ToStdWstring(), L"wood\uFFFDen, prop");
 }
 
 }  // namespace

@@ -26,23 +26,23 @@ struct CommandLineCase {
 
 TEST(CommandLineTest, Arguments) {
     const CommandLineCase cases[] = {
-        {{}, Action::kRun, "", false},
-        {{"/some/folder"}, Action::kRun, "/some/folder", false},
-        {{"--help"}, Action::kShowHelp, "", false},
-        {{"folder", "-h"}, Action::kShowHelp, "folder", false},
-        {{"--version"}, Action::kShowVersion, "", false},
-        {{"--ask-for-folder"}, Action::kRun, "", true},
-        {{"--ask-for-folder", "/from/file/manager"}, Action::kRun, "/from/file/manager", true},
-        {{"--", "--odd name"}, Action::kRun, "--odd name", false},
-        {{"--profile", "/some/folder"}, Action::kRun, "/some/folder", false, true},
-        {{"--", "--profile"}, Action::kRun, "--profile", false},
-        {{"--install-merge-driver"}, Action::kInstallMergeDriver, "", false},
-        {{"--install-merge-driver", "some/tree"}, Action::kInstallMergeDriver, "some/tree", false},
-        {{"--merge-project", "-base", "ours", "theirs"}, Action::kMergeProject, "", false},
-        {{"--merge-project", "base", "ours"}, Action::kFail, "", false},
-        {{"--merge-project", "base", "ours", "theirs", "more"}, Action::kFail, "", false},
-        {{"--verbose"}, Action::kFail, "", false},
-        {{"one", "two"}, Action::kFail, "one", false},
+        {{}, Action::RUN, "", false},
+        {{"/some/folder"}, Action::RUN, "/some/folder", false},
+        {{"--help"}, Action::SHOW_HELP, "", false},
+        {{"folder", "-h"}, Action::SHOW_HELP, "folder", false},
+        {{"--version"}, Action::SHOW_VERSION, "", false},
+        {{"--ask-for-folder"}, Action::RUN, "", true},
+        {{"--ask-for-folder", "/from/file/manager"}, Action::RUN, "/from/file/manager", true},
+        {{"--", "--odd name"}, Action::RUN, "--odd name", false},
+        {{"--profile", "/some/folder"}, Action::RUN, "/some/folder", false, true},
+        {{"--", "--profile"}, Action::RUN, "--profile", false},
+        {{"--install-merge-driver"}, Action::INSTALL_MERGE_DRIVER, "", false},
+        {{"--install-merge-driver", "some/tree"}, Action::INSTALL_MERGE_DRIVER, "some/tree", false},
+        {{"--merge-project", "-base", "ours", "theirs"}, Action::MERGE_PROJECT, "", false},
+        {{"--merge-project", "base", "ours"}, Action::FAIL, "", false},
+        {{"--merge-project", "base", "ours", "theirs", "more"}, Action::FAIL, "", false},
+        {{"--verbose"}, Action::FAIL, "", false},
+        {{"one", "two"}, Action::FAIL, "one", false},
     };
     for (const CommandLineCase& c : cases) {
         std::vector<std::string> arguments = {"brindlemark"};
@@ -53,8 +53,8 @@ TEST(CommandLineTest, Arguments) {
         EXPECT_EQ(line.folder, c.folder) << trace;
         EXPECT_EQ(line.askForFolder, c.askForFolder) << trace;
         EXPECT_EQ(line.profile, c.profile) << trace;
-        EXPECT_EQ(line.message.empty(), c.action != Action::kFail) << trace;
-        if (line.action == Action::kMergeProject) {
+        EXPECT_EQ(line.message.empty(), c.action != Action::FAIL) << trace;
+        if (line.action == Action::MERGE_PROJECT) {
             EXPECT_EQ(line.mergeFiles, std::vector<std::string>({"-base", "ours", "theirs"}));
         }
     }
@@ -93,9 +93,9 @@ TEST(CommandLineTest, TheEnvironmentsLettersAreLowerCased) {
     SetTagsText(record, wxString::FromUTF8("ÉTÉ, Über"));
     EXPECT_EQ(record.tagsText, wxString::FromUTF8("été, über"));
     filterTokens.clear();
-    SplitTokens(wxString::FromUTF8("Été"), kTokenSeparators, filterTokens);
+    SplitTokens(wxString::FromUTF8("Été"), TOKEN_SEPARATORS, filterTokens);
     EXPECT_TRUE(AssetMatchesFilter(record, "Someone"));
-    SplitTokens(wxString::FromUTF8("über"), kTokenSeparators, filterTokens);
+    SplitTokens(wxString::FromUTF8("über"), TOKEN_SEPARATORS, filterTokens);
     EXPECT_TRUE(AssetMatchesFilter(AssetRecord(), wxString::FromUTF8("Über")));
     filterTokens.clear();
 

@@ -4,7 +4,7 @@
 #include "catalogue/file_choice.h"
 #include "catalogue/filter.h"
 #include "harness/temp_folder.h"
-#include "images/preview_kind.h"
+#include "preview_shared/preview_kind.h"
 #include "store/annotation_store.h"
 #include "store/asset_record.h"
 #include "store/settings.h"
@@ -14,7 +14,7 @@ namespace {
 
 ExtensionList Priorities(const wxString& text) {
     ExtensionList list;
-    SplitTokens(text, kTokenSeparators, list);
+    SplitTokens(text, TOKEN_SEPARATORS, list);
     return list;
 }
 
@@ -49,8 +49,8 @@ TEST_F(FileChoiceTest, FirstExistingFileInPriorityOrder) {
         std::string chosen;
     };
     const Case cases[] = {
-        {kDefaultPreviewPriorities, folder + "laser.ogg"},
-        {kDefaultCopyPriorities, folder + "laser.ogg"},
+        {DEFAULT_PREVIEW_PRIORITIES, folder + "laser.ogg"},
+        {DEFAULT_COPY_PRIORITIES, folder + "laser.ogg"},
         {"wav ogg", folder + "laser.wav"},
         {"png", folder + "laser.mp3"},  // nothing matches: the stored first file
         {"", folder + "laser.mp3"},
@@ -62,7 +62,7 @@ TEST_F(FileChoiceTest, FirstExistingFileInPriorityOrder) {
     }
     // A deleted first choice gives way to the next existing one, without a rescan.
     std::remove((folder + "laser.ogg").c_str());
-    EXPECT_EQ(ChooseAssetFile(id, Priorities(kDefaultPreviewPriorities)).utf8_string(),
+    EXPECT_EQ(ChooseAssetFile(id, Priorities(DEFAULT_PREVIEW_PRIORITIES)).utf8_string(),
               folder + "laser.mp3");
     // With every file gone, the stored path is returned all the same.
     std::remove((folder + "laser.mp3").c_str());
@@ -80,7 +80,7 @@ TEST_F(FileChoiceTest, ModelOnlyAndFilesWithoutExtension) {
     WriteFile("assets/A/ship.obj");
     WriteFile("assets/A/tree");
     WriteFile("assets/A/tree.png");
-    EXPECT_EQ(ChooseAssetFile(IdOf("A/ship"), Priorities(kDefaultPreviewPriorities)),
+    EXPECT_EQ(ChooseAssetFile(IdOf("A/ship"), Priorities(DEFAULT_PREVIEW_PRIORITIES)),
               "assets/A/ship.obj");
     const long tree = IdOf("A/tree");
     // An empty entry matches only the file without extension.
@@ -93,7 +93,7 @@ TEST_F(FileChoiceTest, ModelOnlyAndFilesWithoutExtension) {
 TEST_F(FileChoiceTest, PreviewTakesTheBestKindItCanShow) {
     const PreviewRank rank = [](const wxString& extension) {
         const PreviewKind kind = PreviewKindOfExtension(extension.utf8_string());
-        return kind == PreviewKind::None ? -1 : static_cast<int>(kind);
+        return kind == PreviewKind::NONE ? -1 : static_cast<int>(kind);
     };
     struct Case {
         std::vector<std::string> files;

@@ -35,7 +35,7 @@ TEST(AssetMatchesFilter, MatchesExtensionsAuthorsAndTags) {
         {"ogg", "A", {"wav", "ogg"}, "", true},  // an extension that left the disk still counts
     };
     for (const FilterCase& c : cases) {
-        SplitTokens(c.filter, kTokenSeparators, filterTokens);
+        SplitTokens(c.filter, TOKEN_SEPARATORS, filterTokens);
         AssetRecord record;
         for (const char* ext : c.extensions) record.extensions.Add(ext);
         SetTagsText(record, c.tags);

@@ -102,13 +102,13 @@ TEST(FolderListing, LinkLoopsEndAndEveryFileIsListedOnce) {
 // reaches it; every other way to it is named in one warning.
 TEST(FolderListing, AFolderReachedAgainThroughALinkIsListedOnce) {
     TempWorkingFolder folder;
-    constexpr int kLevels = 12;
+    constexpr int LEVELS = 12;
     const auto name = [](int level) {
         return std::string(level < 10 ? "c0" : "c") + std::to_string(level);
     };
-    for (int level = 0; level < kLevels; ++level) {
+    for (int level = 0; level < LEVELS; ++level) {
         WriteFile("assets/A/" + name(level) + "/f" + std::to_string(level) + ".png");
-        if (level + 1 == kLevels) continue;
+        if (level + 1 == LEVELS) continue;
         for (const char* link : {"/a", "/b"}) {
             ASSERT_EQ(symlink(("../" + name(level + 1)).c_str(),
                               ("assets/A/" + name(level) + link).c_str()),
@@ -117,14 +117,14 @@ TEST(FolderListing, AFolderReachedAgainThroughALinkIsListedOnce) {
     }
     std::vector<std::string> expectedFiles, expectedWarnings;
     std::string path = "assets/A/c00";  // the first way to each folder: through the links "a"
-    for (int level = 0; level < kLevels; ++level) {
+    for (int level = 0; level < LEVELS; ++level) {
         expectedFiles.push_back(path + "/f" + std::to_string(level) + ".png");
         if (level > 0) {
             expectedWarnings.push_back("'assets/A/" + name(level) +
                                        "' is not listed: it is the folder listed already as '" +
                                        path + "'.");
         }
-        if (level + 1 < kLevels) {
+        if (level + 1 < LEVELS) {
             expectedWarnings.push_back("'" + path + "/b' is not listed: it leads to '" + path +
                                        "/a', which is listed already.");
         }

@@ -13,8 +13,9 @@
 
 #include <gtest/gtest.h>
 
-#include "images/picture_format.h"
-#include "images/picture_size.h"
+#include "preview_process/pictures/picture_signature.h"
+#include "preview_process/pictures/picture_size.h"
+#include "preview_shared/picture_format.h"
 
 namespace {
 
@@ -177,38 +178,38 @@ std::vector<Header> WellFormedHeaders() {
     pbm.Text("FORM").Be32(44).Text("PBM ANNO").Be32(3).Text("abc").U8(0);
     pbm.Text("BMHD").Be32(20).Be16(37).Be16(23).Zeros(16);
     return {
-        {"png", PictureFormat::Png, Png(37, 23), 851},
-        {"jpeg", PictureFormat::Jpeg, jpeg, 851},
-        {"gif", PictureFormat::Gif, gif, 851},
-        {"bmp with the oldest header", PictureFormat::Bmp,
+        {"png", PictureFormat::PNG, Png(37, 23), 851},
+        {"jpeg", PictureFormat::JPEG, jpeg, 851},
+        {"gif", PictureFormat::GIF, gif, 851},
+        {"bmp with the oldest header", PictureFormat::BMP,
          Bytes().Text("BM").Zeros(12).Le32(12).Le16(37).Le16(23), 851},
-        {"bmp stored top-down", PictureFormat::Bmp, Bmp(37, static_cast<std::uint32_t>(-23)), 851},
-        {"tiff little-endian", PictureFormat::Tiff, tiffLittle, 851},
-        {"tiff big-endian", PictureFormat::Tiff, tiffBig, 851},
-        {"tga", PictureFormat::Tga, Tga(), 851},
-        {"pcx", PictureFormat::Pcx, Bytes().Raw({10, 5, 1, 8}).Le16(3).Le16(4).Le16(39).Le16(26),
+        {"bmp stored top-down", PictureFormat::BMP, Bmp(37, static_cast<std::uint32_t>(-23)), 851},
+        {"tiff little-endian", PictureFormat::TIFF, tiffLittle, 851},
+        {"tiff big-endian", PictureFormat::TIFF, tiffBig, 851},
+        {"tga", PictureFormat::TGA, Tga(), 851},
+        {"pcx", PictureFormat::PCX, Bytes().Raw({10, 5, 1, 8}).Le16(3).Le16(4).Le16(39).Le16(26),
          851},
-        {"pnm with comments", PictureFormat::Pnm, Bytes().Text("P6\n# by hand\n37 # wide\n23\n"),
+        {"pnm with comments", PictureFormat::PNM, Bytes().Text("P6\n# by hand\n37 # wide\n23\n"),
          851},
-        {"ico of a bitmap and a png", PictureFormat::Ico, Icon(1, {IconDib(16, 16), Png(37, 23)}),
+        {"ico of a bitmap and a png", PictureFormat::ICO, Icon(1, {IconDib(16, 16), Png(37, 23)}),
          851},
-        {"cur", PictureFormat::Cur, Icon(2, {IconDib(37, 23)}), 851},
-        {"ani", PictureFormat::Ani, Ani({Icon(1, {IconDib(37, 23)})}), 851},
-        {"ilbm", PictureFormat::Iff,
+        {"cur", PictureFormat::CUR, Icon(2, {IconDib(37, 23)}), 851},
+        {"ani", PictureFormat::ANI, Ani({Icon(1, {IconDib(37, 23)})}), 851},
+        {"ilbm", PictureFormat::IFF,
          Bytes().Text("FORM").Be32(32).Text("ILBMBMHD").Be32(20).Be16(37).Be16(23).Zeros(16), 851},
-        {"pbm after a chunk of odd length", PictureFormat::Iff, pbm, 851},
+        {"pbm after a chunk of odd length", PictureFormat::IFF, pbm, 851},
         // The quotes in the comment are no string.
-        {"xpm", PictureFormat::Xpm,
+        {"xpm", PictureFormat::XPM,
          Bytes().Text(" /* XPM */\nstatic char* x[] = {\n/* \"9 9\" */\n\"37 23 "), 851},
         // The two bits above each 14-bit size scale the picture, not the size.
-        {"webp lossy", PictureFormat::WebP,
+        {"webp lossy", PictureFormat::WEBP,
          WebP("VP8 ", Vp8FrameStart(0x10).Le16(37 | 0x4000).Le16(23 | 0x8000)), 851},
-        {"webp lossless", PictureFormat::WebP, WebP("VP8L", Bytes().U8(0x2F).Le32(36 | 22 << 14)),
+        {"webp lossless", PictureFormat::WEBP, WebP("VP8L", Bytes().U8(0x2F).Le32(36 | 22 << 14)),
          851},
-        {"webp extended", PictureFormat::WebP, WebP("VP8X", Bytes().Zeros(4).Le24(36).Le24(22)),
+        {"webp extended", PictureFormat::WEBP, WebP("VP8X", Bytes().Zeros(4).Le24(36).Le24(22)),
          851},
-        {"psd", PictureFormat::Psd, Psd(37, 23), 851},
-        {"dds", PictureFormat::Dds, Dds(37, 23), 851},
+        {"psd", PictureFormat::PSD, Psd(37, 23), 851},
+        {"dds", PictureFormat::DDS, Dds(37, 23), 851},
     };
 }
 
@@ -244,42 +245,42 @@ TEST(PictureSizeTest, HostileHeaders) {
     tiffWithoutHeight.Zeros(2);
     const std::vector<Header> cases = {
         // The frames, each larger than the 1 by 1 screen, are what the reader allocates.
-        {"gif of two frames", PictureFormat::Gif, twoFrames, 851 + 100},
-        {"gif cut in its second frame", PictureFormat::Gif, cutInSecondFrame, 851},
-        {"gif without frames", PictureFormat::Gif, GifHeader(37, 23).U8(0x3B), std::nullopt},
-        {"gif frame of no pixels", PictureFormat::Gif, GifHeader(37, 23).Append(GifFrame(0, 23)),
+        {"gif of two frames", PictureFormat::GIF, twoFrames, 851 + 100},
+        {"gif cut in its second frame", PictureFormat::GIF, cutInSecondFrame, 851},
+        {"gif without frames", PictureFormat::GIF, GifHeader(37, 23).U8(0x3B), std::nullopt},
+        {"gif frame of no pixels", PictureFormat::GIF, GifHeader(37, 23).Append(GifFrame(0, 23)),
          std::nullopt},
-        {"ico whose directory lies", PictureFormat::Ico, Icon(1, {Png(60000, 60000)}),
+        {"ico whose directory lies", PictureFormat::ICO, Icon(1, {Png(60000, 60000)}),
          60000LL * 60000},
-        {"ico with the largest entry first", PictureFormat::Ico,
+        {"ico with the largest entry first", PictureFormat::ICO,
          Icon(1, {IconDib(64, 64), Png(37, 23)}), 4096},
-        {"ico entry past the end", PictureFormat::Ico, icoPastTheEnd, std::nullopt},
-        {"ani of two icons", PictureFormat::Ani, ani, 4096},
-        {"ani cut in its second icon", PictureFormat::Ani, ByteString(ani.begin(), ani.end() - 1),
+        {"ico entry past the end", PictureFormat::ICO, icoPastTheEnd, std::nullopt},
+        {"ani of two icons", PictureFormat::ANI, ani, 4096},
+        {"ani cut in its second icon", PictureFormat::ANI, ByteString(ani.begin(), ani.end() - 1),
          std::nullopt},
-        {"bmp of negative width", PictureFormat::Bmp, Bmp(static_cast<std::uint32_t>(-37), 23),
+        {"bmp of negative width", PictureFormat::BMP, Bmp(static_cast<std::uint32_t>(-37), 23),
          std::nullopt},
-        {"bmp of no rows", PictureFormat::Bmp, Bmp(37, 0), std::nullopt},
-        {"png of no columns", PictureFormat::Png, Png(0, 23), std::nullopt},
-        {"psd of the longest sides", PictureFormat::Psd, Psd(1U << 31, 1U << 31), 1LL << 62},
-        {"dds side beyond 2^31", PictureFormat::Dds, Dds(0xFFFFFFFF, 1), std::nullopt},
-        {"dds of 2^32 pixels", PictureFormat::Dds, Dds(65536, 65536), 1LL << 32},
-        {"tiff without a height", PictureFormat::Tiff, tiffWithoutHeight, std::nullopt},
-        {"tiff directory past the end", PictureFormat::Tiff,
+        {"bmp of no rows", PictureFormat::BMP, Bmp(37, 0), std::nullopt},
+        {"png of no columns", PictureFormat::PNG, Png(0, 23), std::nullopt},
+        {"psd of the longest sides", PictureFormat::PSD, Psd(1U << 31, 1U << 31), 1LL << 62},
+        {"dds side beyond 2^31", PictureFormat::DDS, Dds(0xFFFFFFFF, 1), std::nullopt},
+        {"dds of 2^32 pixels", PictureFormat::DDS, Dds(65536, 65536), 1LL << 32},
+        {"tiff without a height", PictureFormat::TIFF, tiffWithoutHeight, std::nullopt},
+        {"tiff directory past the end", PictureFormat::TIFF,
          Bytes().Text("MM").Be16(42).Be32(0xFFFFFFF0), std::nullopt},
         // A length below its own two bytes must not walk in place.
-        {"jpeg segment of length 1", PictureFormat::Jpeg, Jpeg(1, 23), std::nullopt},
-        {"jpeg scan before a frame", PictureFormat::Jpeg,
+        {"jpeg segment of length 1", PictureFormat::JPEG, Jpeg(1, 23), std::nullopt},
+        {"jpeg scan before a frame", PictureFormat::JPEG,
          Bytes().Raw({0xFF, 0xD8, 0xFF, 0xDA}).Be16(2).Append(Jpeg(16, 23)), std::nullopt},
-        {"jpeg height left to a later marker", PictureFormat::Jpeg, Jpeg(16, 0), std::nullopt},
-        {"pcx right edge left of the left", PictureFormat::Pcx,
+        {"jpeg height left to a later marker", PictureFormat::JPEG, Jpeg(16, 0), std::nullopt},
+        {"pcx right edge left of the left", PictureFormat::PCX,
          Bytes().Raw({10, 5, 1, 8}).Le16(10).Le16(0).Le16(9).Le16(22), std::nullopt},
-        {"pnm side of twenty digits", PictureFormat::Pnm,
+        {"pnm side of twenty digits", PictureFormat::PNM,
          Bytes().Text("P6 99999999999999999999 1\n"), std::nullopt},
-        {"webp lossy frame that is no key frame", PictureFormat::WebP,
+        {"webp lossy frame that is no key frame", PictureFormat::WEBP,
          WebP("VP8 ", Vp8FrameStart(0x11).Le16(37).Le16(23)), std::nullopt},
-        {"png bytes read as jpeg", PictureFormat::Jpeg, Png(37, 23), std::nullopt},
-        {"exr, which its own library sizes", PictureFormat::Exr,
+        {"png bytes read as jpeg", PictureFormat::JPEG, Png(37, 23), std::nullopt},
+        {"exr, which its own library sizes", PictureFormat::EXR,
          Bytes().Raw({0x76, 0x2F, 0x31, 0x01}).Le32(2).Zeros(64), std::nullopt},
     };
     for (const Header& each : cases) {
@@ -292,15 +293,15 @@ TEST(PictureSizeTest, HostileHeaders) {
 // own format's check and no other's, and sniffing finds it unless it is TGA.
 TEST(PictureFormatTest, HeadersCarryOnlyTheirOwnSignature) {
     for (const Header& each : WellFormedHeaders()) {
-        for (int i = static_cast<int>(PictureFormat::None);
-             i <= static_cast<int>(PictureFormat::Font); ++i) {
+        for (int i = static_cast<int>(PictureFormat::NONE);
+             i <= static_cast<int>(PictureFormat::FONT); ++i) {
             const auto format = static_cast<PictureFormat>(i);
             EXPECT_EQ(HasSignatureOf(format, each.bytes.data(), each.bytes.size()),
                       format == each.format)
                 << each.name << " checked as format " << i;
         }
         const PictureFormat sniffed =
-            each.format == PictureFormat::Tga ? PictureFormat::None : each.format;
+            each.format == PictureFormat::TGA ? PictureFormat::NONE : each.format;
         EXPECT_EQ(SniffPictureFormat(each.bytes.data(), each.bytes.size()), sniffed) << each.name;
     }
 }
@@ -318,36 +319,36 @@ TEST(PictureFormatTest, SignaturesOfTextAndNearMisses) {
         ByteString bytes;
         bool matches;
     } cases[] = {
-        {"tga of 17 bytes", PictureFormat::Tga, ByteString(tga.begin(), tga.end() - 1), false},
-        {"tga of image type 4", PictureFormat::Tga, tgaWith(2, 4), false},
-        {"tga of colour map type 2", PictureFormat::Tga, tgaWith(1, 2), false},
-        {"tga with a colour map length but no map", PictureFormat::Tga, tgaWith(5, 16), false},
-        {"tga of zero width", PictureFormat::Tga, tgaWith(12, 0), false},
-        {"tga of 7-bit pixels", PictureFormat::Tga, tgaWith(16, 7), false},
-        {"text read as tga", PictureFormat::Tga, Bytes().Text("\x01\x01\x01 plain text, not tga."),
+        {"tga of 17 bytes", PictureFormat::TGA, ByteString(tga.begin(), tga.end() - 1), false},
+        {"tga of image type 4", PictureFormat::TGA, tgaWith(2, 4), false},
+        {"tga of colour map type 2", PictureFormat::TGA, tgaWith(1, 2), false},
+        {"tga with a colour map length but no map", PictureFormat::TGA, tgaWith(5, 16), false},
+        {"tga of zero width", PictureFormat::TGA, tgaWith(12, 0), false},
+        {"tga of 7-bit pixels", PictureFormat::TGA, tgaWith(16, 7), false},
+        {"text read as tga", PictureFormat::TGA, Bytes().Text("\x01\x01\x01 plain text, not tga."),
          false},
-        {"pcx of version 1", PictureFormat::Pcx, Bytes().Raw({10, 1, 1, 8}), false},
-        {"pcx not run-length encoded", PictureFormat::Pcx, Bytes().Raw({10, 5, 2, 8}), false},
-        {"pnm of kind 7", PictureFormat::Pnm, Bytes().Text("P7\n"), false},
-        {"pnm without a space after its kind", PictureFormat::Pnm, Bytes().Text("P6x"), false},
-        {"ico of no entries", PictureFormat::Ico, Bytes().Le16(0).Le16(1).Le16(0), false},
-        {"psd of version 3", PictureFormat::Psd, Bytes().Text("8BPS").Be16(3), false},
-        {"gif of an unknown version", PictureFormat::Gif, Bytes().Text("GIF88a"), false},
-        {"xpm misspelt", PictureFormat::Xpm, Bytes().Text("/* XPN */"), false},
-        {"svg after a byte order mark", PictureFormat::Svg,
+        {"pcx of version 1", PictureFormat::PCX, Bytes().Raw({10, 1, 1, 8}), false},
+        {"pcx not run-length encoded", PictureFormat::PCX, Bytes().Raw({10, 5, 2, 8}), false},
+        {"pnm of kind 7", PictureFormat::PNM, Bytes().Text("P7\n"), false},
+        {"pnm without a space after its kind", PictureFormat::PNM, Bytes().Text("P6x"), false},
+        {"ico of no entries", PictureFormat::ICO, Bytes().Le16(0).Le16(1).Le16(0), false},
+        {"psd of version 3", PictureFormat::PSD, Bytes().Text("8BPS").Be16(3), false},
+        {"gif of an unknown version", PictureFormat::GIF, Bytes().Text("GIF88a"), false},
+        {"xpm misspelt", PictureFormat::XPM, Bytes().Text("/* XPN */"), false},
+        {"svg after a byte order mark", PictureFormat::SVG,
          Bytes().Text("\xEF\xBB\xBF\n  <svg width=\"1\"/>"), true},
-        {"svg after a declaration", PictureFormat::Svg,
+        {"svg after a declaration", PictureFormat::SVG,
          Bytes().Text("<?xml version=\"1.0\"?>\n<!-- drawn -->\n<svg>"), true},
-        {"svg element late", PictureFormat::Svg,
+        {"svg element late", PictureFormat::SVG,
          Bytes().Text("<?xml version=\"1.0\"?>").Text(std::string(5000, ' ')).Text("<svg>"), false},
-        {"html naming svg", PictureFormat::Svg, Bytes().Text("<html>svg</html>"), false},
-        {"text before svg", PictureFormat::Svg, Bytes().Text("see <svg>"), false},
-        {"radiance", PictureFormat::Hdr, Bytes().Text("#?RADIANCE\n"), true},
-        {"rgbe", PictureFormat::Hdr, Bytes().Text("#?RGBE\n"), true},
-        {"exr", PictureFormat::Exr, Bytes().Raw({0x76, 0x2F, 0x31, 0x01}).Le32(2), true},
-        {"riff audio read as webp", PictureFormat::WebP, Bytes().Text("RIFF").Le32(4).Text("WAVE"),
+        {"html naming svg", PictureFormat::SVG, Bytes().Text("<html>svg</html>"), false},
+        {"text before svg", PictureFormat::SVG, Bytes().Text("see <svg>"), false},
+        {"radiance", PictureFormat::HDR, Bytes().Text("#?RADIANCE\n"), true},
+        {"rgbe", PictureFormat::HDR, Bytes().Text("#?RGBE\n"), true},
+        {"exr", PictureFormat::EXR, Bytes().Raw({0x76, 0x2F, 0x31, 0x01}).Le32(2), true},
+        {"riff audio read as webp", PictureFormat::WEBP, Bytes().Text("RIFF").Le32(4).Text("WAVE"),
          false},
-        {"no format", PictureFormat::None, Png(37, 23), false},
+        {"no format", PictureFormat::NONE, Png(37, 23), false},
     };
     for (const auto& each : cases) {
         EXPECT_EQ(HasSignatureOf(each.format, each.bytes.data(), each.bytes.size()), each.matches)
@@ -358,7 +359,7 @@ TEST(PictureFormatTest, SignaturesOfTextAndNearMisses) {
         }
     }
     const ByteString text = Bytes().Text("plain text");
-    EXPECT_EQ(SniffPictureFormat(text.data(), text.size()), PictureFormat::None);
+    EXPECT_EQ(SniffPictureFormat(text.data(), text.size()), PictureFormat::NONE);
 }
 
 // Every font format under every font extension, since files are named .ttf
@@ -382,10 +383,10 @@ TEST(PictureFormatTest, FontSignatures) {
         {"a postscript font", Bytes().Text("%!PS-AdobeFont-1.0"), false},
     };
     for (const auto& each : cases) {
-        EXPECT_EQ(HasSignatureOf(PictureFormat::Font, each.bytes.data(), each.bytes.size()),
+        EXPECT_EQ(HasSignatureOf(PictureFormat::FONT, each.bytes.data(), each.bytes.size()),
                   each.matches)
             << each.name;
-        EXPECT_EQ(SniffPictureFormat(each.bytes.data(), each.bytes.size()), PictureFormat::None)
+        EXPECT_EQ(SniffPictureFormat(each.bytes.data(), each.bytes.size()), PictureFormat::NONE)
             << each.name;
     }
 }
@@ -395,32 +396,32 @@ TEST(PictureFormatTest, ExtensionsNameFormats) {
         PictureFormat format;
         std::vector<std::string> extensions;
     } cases[] = {
-        {PictureFormat::Png, {"png"}},
-        {PictureFormat::Jpeg, {"jpg", "jpeg", "jpe", "jfif"}},
-        {PictureFormat::Gif, {"gif"}},
-        {PictureFormat::Bmp, {"bmp", "dib"}},
-        {PictureFormat::Tiff, {"tif", "tiff"}},
-        {PictureFormat::Tga, {"tga", "tpic", "icb", "vda", "vst"}},
-        {PictureFormat::Pcx, {"pcx"}},
-        {PictureFormat::Pnm, {"pnm", "pbm", "pgm", "ppm"}},
-        {PictureFormat::Ico, {"ico"}},
-        {PictureFormat::Cur, {"cur"}},
-        {PictureFormat::Ani, {"ani"}},
-        {PictureFormat::Iff, {"iff", "lbm", "ilbm"}},
-        {PictureFormat::Xpm, {"xpm"}},
-        {PictureFormat::WebP, {"webp"}},
-        {PictureFormat::Svg, {"svg"}},
-        {PictureFormat::Dds, {"dds"}},
-        {PictureFormat::Psd, {"psd", "psb"}},
-        {PictureFormat::Exr, {"exr"}},
-        {PictureFormat::Hdr, {"hdr"}},
-        {PictureFormat::Font, {"ttf", "otf", "woff", "woff2"}},
-        {PictureFormat::Sound,
+        {PictureFormat::PNG, {"png"}},
+        {PictureFormat::JPEG, {"jpg", "jpeg", "jpe", "jfif"}},
+        {PictureFormat::GIF, {"gif"}},
+        {PictureFormat::BMP, {"bmp", "dib"}},
+        {PictureFormat::TIFF, {"tif", "tiff"}},
+        {PictureFormat::TGA, {"tga", "tpic", "icb", "vda", "vst"}},
+        {PictureFormat::PCX, {"pcx"}},
+        {PictureFormat::PNM, {"pnm", "pbm", "pgm", "ppm"}},
+        {PictureFormat::ICO, {"ico"}},
+        {PictureFormat::CUR, {"cur"}},
+        {PictureFormat::ANI, {"ani"}},
+        {PictureFormat::IFF, {"iff", "lbm", "ilbm"}},
+        {PictureFormat::XPM, {"xpm"}},
+        {PictureFormat::WEBP, {"webp"}},
+        {PictureFormat::SVG, {"svg"}},
+        {PictureFormat::DDS, {"dds"}},
+        {PictureFormat::PSD, {"psd", "psb"}},
+        {PictureFormat::EXR, {"exr"}},
+        {PictureFormat::HDR, {"hdr"}},
+        {PictureFormat::FONT, {"ttf", "otf", "woff", "woff2"}},
+        {PictureFormat::SOUND,
          {"wav", "ogg", "oga", "mp3", "flac", "opus", "m4a", "aac", "aif", "aiff", "wma", "mid",
           "midi", "mod", "xm", "s3m", "it", "spx"}},
-        {PictureFormat::Video, {"ogv", "webm", "mkv", "mp4", "m4v", "avi", "mov", "mpg"}},
+        {PictureFormat::VIDEO, {"ogv", "webm", "mkv", "mp4", "m4v", "avi", "mov", "mpg"}},
         // Callers lower the case and drop the period themselves.
-        {PictureFormat::None, {"PNG", ".png", "", "bin", "pic"}},
+        {PictureFormat::NONE, {"PNG", ".png", "", "bin", "pic"}},
     };
     for (const auto& each : cases) {
         for (const std::string& extension : each.extensions) {

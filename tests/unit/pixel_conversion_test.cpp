@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "images/pixel_conversion.h"
+#include "preview_shared/pixel_conversion.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "catalogue/profiler.h"
-#include "catalogue/thumbnail_fit.h"
 #include "harness/profiler_line.h"
+#include "preview_shared/thumbnail_fit.h"
 #include "support/log_capture.h"
 
 namespace {

@@ -250,8 +250,8 @@ std::vector<wxString> Keys(const AssetRecordMap& records) {
     return keys;
 }
 
-const std::string kRecordA = "A/x\ntags\n3\nnotes\n\n\n\n";
-const std::string kRecordB = "B/y\nmetal\n5\nend\n\n\n\n";
+const std::string RECORD_A = "A/x\ntags\n3\nnotes\n\n\n\n";
+const std::string RECORD_B = "B/y\nmetal\n5\nend\n\n\n\n";
 
 // What hand edits, cut copies and earlier versions leave still lines up and
 // reads as it always did.
@@ -262,17 +262,17 @@ TEST(ProjectFile, FilesWhoseRecordsLineUpStillRead) {
         std::vector<wxString> keys;
     };
     const Case cases[] = {
-        {"empty lines at the end", kRecordA + kRecordB + "\n\n\n", {"A/x", "B/y"}},
-        {"more than a record of empty lines at the end", kRecordA + std::string(20, '\n'), {"A/x"}},
+        {"empty lines at the end", RECORD_A + RECORD_B + "\n\n\n", {"A/x", "B/y"}},
+        {"more than a record of empty lines at the end", RECORD_A + std::string(20, '\n'), {"A/x"}},
         {"empty lines at the end, CR LF", "A/x\r\nt\r\n3\r\n\r\n\r\n\r\n\r\n\r\n\r\n", {"A/x"}},
         {"nothing but empty lines", "\n\n\n", {}},
         {"odd ratings", "A/x\ntags\nthree\n\n\n\n\nB/y\n\n-99999999999\n\n\n\n\n", {"A/x", "B/y"}},
-        {"last record cut after its tags", kRecordA + "B/y\nmetal", {"A/x", "B/y"}},
-        {"last record cut after its key, then empty lines", kRecordA + "B/y\n\n", {"A/x", "B/y"}},
+        {"last record cut after its tags", RECORD_A + "B/y\nmetal", {"A/x", "B/y"}},
+        {"last record cut after its key, then empty lines", RECORD_A + "B/y\n\n", {"A/x", "B/y"}},
         {"slashes in tags and notes", "A/x\nwood/metal\n3\nsee B/y\n\n\n\n", {"A/x"}},
         // Earlier versions took empty lines at the end for a record with an
         // empty key, and saved it first.
-        {"the empty key's record", "\n\n0\n\n\n\n\n" + kRecordA, {"", "A/x"}},
+        {"the empty key's record", "\n\n0\n\n\n\n\n" + RECORD_A, {"", "A/x"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -296,12 +296,12 @@ TEST(ProjectFile, RecordsThatDoNotLineUpLoadNothingAndNameTheLine) {
         const char* line;
     };
     const Case cases[] = {
-        {"a line taken out of the middle", "A/x\ntags\n3\n\n\n\n" + kRecordB + kRecordA, "line 7 "},
-        {"a line added in the middle", "A/x\ntags\n3\nnotes\nsplit\n\n\n\n" + kRecordB, "line 5 "},
-        {"text in the empty lines", "A/x\ntags\n3\nnotes\n\n\nmore\n" + kRecordB, "line 7 "},
-        {"a key without a slash", "readme\n\n0\n\n\n\n\n" + kRecordB, "line 1 "},
-        {"an empty line before the first record", "\n" + kRecordA + kRecordB, "line 1 "},
-        {"empty lines between records", kRecordA + "\n\n\n\n\n\n\n" + kRecordB, "line 8 "},
+        {"a line taken out of the middle", "A/x\ntags\n3\n\n\n\n" + RECORD_B + RECORD_A, "line 7 "},
+        {"a line added in the middle", "A/x\ntags\n3\nnotes\nsplit\n\n\n\n" + RECORD_B, "line 5 "},
+        {"text in the empty lines", "A/x\ntags\n3\nnotes\n\n\nmore\n" + RECORD_B, "line 7 "},
+        {"a key without a slash", "readme\n\n0\n\n\n\n\n" + RECORD_B, "line 1 "},
+        {"an empty line before the first record", "\n" + RECORD_A + RECORD_B, "line 1 "},
+        {"empty lines between records", RECORD_A + "\n\n\n\n\n\n\n" + RECORD_B, "line 8 "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -10,7 +10,7 @@
 namespace {
 
 // How the file holds a line break in notes.
-const std::string kBreak = "---%%%ENTER%%%---";
+const std::string BREAK = "---%%%ENTER%%%---";
 
 // One record as the program writes it.
 std::string Record(const std::string& key, const std::string& tags, int rating,
@@ -56,8 +56,8 @@ TEST(ProjectMerge, ThreeWayCases) {
         {"both sides the same change", x, Record("A/x", "wet", 5, "same"),
          Record("A/x", "wet", 5, "same"), 0, Record("A/x", "wet", 5, "same"), ""},
         {"a conflict keeps ours and names the field", x + y,
-         x + Record("A/y", "", 2, "line 1" + kBreak + "ours"), x + Record("A/y", "", 4, "theirs"),
-         1, x + Record("A/y", "", 4, "line 1" + kBreak + "ours"),
+         x + Record("A/y", "", 2, "line 1" + BREAK + "ours"), x + Record("A/y", "", 4, "theirs"), 1,
+         x + Record("A/y", "", 4, "line 1" + BREAK + "ours"),
          "brindlemark: conflict in 'A/y', notes: ours \"line 1\\nours\", theirs \"theirs\" (ours "
          "was kept)\n"},
         {"a record added on each side", x, x + Record("B/new", "tree", 2),

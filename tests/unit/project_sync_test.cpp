@@ -35,7 +35,7 @@ extern "C" int rename(const char* from, const char* to) noexcept {
 
 namespace {
 
-const char kTwoRecords[] = "A/x\nold\n1\n\n\n\n\nA/y\n\n2\nnote y\n\n\n\n";
+const char TWO_RECORDS[] = "A/x\nold\n1\n\n\n\n\nA/y\n\n2\nnote y\n\n\n\n";
 
 // One writer of the project file: a window's store and what it knows of the file.
 struct Writer {
@@ -55,7 +55,7 @@ AssetRecordMap FileRecords(const std::string& name) {
 
 TEST(ProjectFileSync, TwoWritersOfDifferentRecordsKeepBothEdits) {
     TempWorkingFolder folder;
-    WriteFile("project.bmkcat", kTwoRecords);
+    WriteFile("project.bmkcat", TWO_RECORDS);
     LogCapture log;
     Writer first, second;
     first.SetNotes("A/x", "first's");
@@ -81,7 +81,7 @@ TEST(ProjectFileSync, TwoWritersOfDifferentRecordsKeepBothEdits) {
 
 TEST(ProjectFileSync, BothChangingOneRecordKeepsTheLastAndCopiesTheOther) {
     TempWorkingFolder folder;
-    WriteFile("project.bmkcat", kTwoRecords);
+    WriteFile("project.bmkcat", TWO_RECORDS);
     LogCapture log;
     Writer first, second;
     first.SetNotes("A/x", "first's");
@@ -109,7 +109,7 @@ TEST(ProjectFileSync, BothChangingOneRecordKeepsTheLastAndCopiesTheOther) {
 
 TEST(ProjectFileSync, AnEditTakenBackIsNoEdit) {
     TempWorkingFolder folder;
-    WriteFile("project.bmkcat", kTwoRecords);
+    WriteFile("project.bmkcat", TWO_RECORDS);
     Writer first, second;
     first.SetNotes("A/x", "first's");
     ASSERT_TRUE(first.Save().saved);
@@ -122,7 +122,7 @@ TEST(ProjectFileSync, AnEditTakenBackIsNoEdit) {
 
 TEST(ProjectFileSync, WithoutAnotherWriterASaveIsAPlainSave) {
     TempWorkingFolder folder;
-    WriteFile("project.bmkcat", kTwoRecords);
+    WriteFile("project.bmkcat", TWO_RECORDS);
     Writer only;
     only.SetNotes("A/x", "edited\ntwice");
     ASSERT_TRUE(only.Save().saved);
@@ -152,7 +152,7 @@ bool SavesGoToARecoveryFile(ProjectFileSync& sync, AnnotationStore& records) {
 
 TEST(ProjectFileSync, AFileThatCouldNotBeReadIsNeverReplaced) {
     TempWorkingFolder folder;
-    WriteFile("project.bmkcat", kTwoRecords);
+    WriteFile("project.bmkcat", TWO_RECORDS);
     ASSERT_EQ(chmod("project.bmkcat", 0), 0);
     EXPECT_TRUE(AsOrdinaryUser([] {
         LogCapture log;
@@ -163,7 +163,7 @@ TEST(ProjectFileSync, AFileThatCouldNotBeReadIsNeverReplaced) {
         return loadFailed && SavesGoToARecoveryFile(sync, records);
     }));
     ASSERT_EQ(chmod("project.bmkcat", 0644), 0);
-    EXPECT_EQ(ReadFile("project.bmkcat"), kTwoRecords);
+    EXPECT_EQ(ReadFile("project.bmkcat"), TWO_RECORDS);
 }
 
 TEST(ProjectFileSync, AReadErrorBlocksSavesUntilALoadSucceeds) {
@@ -183,7 +183,7 @@ TEST(ProjectFileSync, AReadErrorBlocksSavesUntilALoadSucceeds) {
     EXPECT_STREQ(target, "/proc/self/mem");
 
     ASSERT_EQ(std::remove("project.bmkcat"), 0);
-    WriteFile("project.bmkcat", kTwoRecords);
+    WriteFile("project.bmkcat", TWO_RECORDS);
     ASSERT_TRUE(sync.Load(records));
     ASSERT_TRUE(sync.Save(records).saved);
     EXPECT_EQ(FileRecords("project.bmkcat").size(), 3u);
@@ -191,7 +191,7 @@ TEST(ProjectFileSync, AReadErrorBlocksSavesUntilALoadSucceeds) {
 
 TEST(ProjectFileSync, AFileThatBecameUnreadableIsLeftAlone) {
     TempWorkingFolder folder;
-    WriteFile("project.bmkcat", kTwoRecords);
+    WriteFile("project.bmkcat", TWO_RECORDS);
     Writer writer;
     writer.SetNotes("A/x", "typed");
     ASSERT_EQ(std::remove("project.bmkcat"), 0);
@@ -229,7 +229,7 @@ TEST(ProjectFileSync, AFileWhoseRecordsDoNotLineUpIsNeverReplaced) {
 // file without reading it.
 TEST(ProjectFileSync, ASaveRemembersTheFileItWroteNotTheOneThatFollowedIt) {
     TempWorkingFolder folder;
-    WriteFile("project.bmkcat", kTwoRecords);
+    WriteFile("project.bmkcat", TWO_RECORDS);
     Writer writer;
     writer.SetNotes("A/x", "mine");
     bool replaced = false;
@@ -271,7 +271,7 @@ TEST(ProjectFileSync, TwoProcessesSavingInALoopLoseNothing) {
     AssetRecordMap start;
     for (int i = 0; i < 3000; ++i) start[wxString::Format("Pad/asset-%04d", i)].notes = "padding";
     ASSERT_TRUE(SaveProjectFile("project.bmkcat", start));
-    constexpr int kSessions = 40;
+    constexpr int SESSIONS = 40;
     const char* const processes[] = {"a", "b"};
     std::vector<pid_t> children;
     for (const char* process : processes) {
@@ -279,7 +279,7 @@ TEST(ProjectFileSync, TwoProcessesSavingInALoopLoseNothing) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             LogCapture quiet;  // conflict warnings are expected
-            for (int session = 0; session < kSessions; ++session) {
+            for (int session = 0; session < SESSIONS; ++session) {
                 if (!SaveOneSession(process, session)) _exit(1);
             }
             _exit(0);
@@ -299,7 +299,7 @@ TEST(ProjectFileSync, TwoProcessesSavingInALoopLoseNothing) {
     }
     std::vector<std::string> lostRecords, lostNotes;
     for (const char* process : processes) {
-        for (int session = 0; session < kSessions; ++session) {
+        for (int session = 0; session < SESSIONS; ++session) {
             const wxString key = wxString::Format("%s/session-%03d", process, session);
             const auto own = saved.find(key);
             if (own == saved.end()) lostRecords.push_back(key.utf8_string());
@@ -307,7 +307,7 @@ TEST(ProjectFileSync, TwoProcessesSavingInALoopLoseNothing) {
         }
     }
     for (const char* process : processes) {
-        for (int session = 0; session < kSessions; ++session) {
+        for (int session = 0; session < SESSIONS; ++session) {
             const wxString notes = wxString::Format("%s %d", process, session);
             if (kept.count(notes) == 0) lostNotes.push_back(notes.utf8_string());
         }
@@ -320,7 +320,7 @@ TEST(ProjectFileSync, TwoProcessesSavingInALoopLoseNothing) {
 // as before, and the log says so once.
 TEST(ProjectFileSync, WithoutALockSavesGoOnAndSaySoOnce) {
     TempWorkingFolder folder;
-    WriteFile("project.bmkcat", kTwoRecords);
+    WriteFile("project.bmkcat", TWO_RECORDS);
     MakeFolders("project.bmkcat.lock");
     LogCapture log;
     Writer writer;

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "harness/temp_folder.h"
-#include "images/sandbox.h"
+#include "preview_process/sandbox.h"
 
 namespace {
 

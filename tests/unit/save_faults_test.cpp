@@ -17,7 +17,7 @@
 
 namespace {
 
-const char kRecords[] = "A/x\nold\n1\n\n\n\n\n";
+const char RECORDS[] = "A/x\nold\n1\n\n\n\n\n";
 
 bool HasTextWith(const std::vector<std::string>& texts, const std::string& part) {
     for (const std::string& text : texts) {
@@ -41,7 +41,7 @@ struct HeldLock {
 // the file as it was, when the waiter does.
 TEST(SaveFaults, AHeldLockIsWaitedForInStepsAndGivenUpOn) {
     TempWorkingFolder folder;
-    WriteFile("project.bmkcat", kRecords);
+    WriteFile("project.bmkcat", RECORDS);
     LogCapture log;
     ProjectFileSync sync("project.bmkcat");
     AnnotationStore store;
@@ -54,7 +54,7 @@ TEST(SaveFaults, AHeldLockIsWaitedForInStepsAndGivenUpOn) {
     EXPECT_TRUE(givingUp.busy);
     EXPECT_FALSE(givingUp.saved);
     EXPECT_EQ(steps, 3);
-    EXPECT_EQ(ReadFile("project.bmkcat"), kRecords);
+    EXPECT_EQ(ReadFile("project.bmkcat"), RECORDS);
     EXPECT_TRUE(HasTextWith(log.Texts(wxLOG_Warning), "'project.bmkcat' was not saved"));
 
     const auto released = sync.Save(store, [&other] {
@@ -75,7 +75,7 @@ TEST(SaveFaults, SpecialFilesAreRefusedAndNeverReplaced) {
     LogCapture log;
     {
         ASSERT_EQ(mkfifo("project.bmkcat.lock", 0600), 0);
-        WriteFile("project.bmkcat", kRecords);
+        WriteFile("project.bmkcat", RECORDS);
         ProjectFileSync sync("project.bmkcat");
         AnnotationStore store;
         ASSERT_TRUE(sync.Load(store));

@@ -14,9 +14,9 @@ std::vector<std::string> Entries(const ExtensionList& list) {
     return entries;
 }
 
-const std::vector<std::string> kPreviewDefault = {"png",  "tga", "bmp", "gif", "jpg",
+const std::vector<std::string> PREVIEW_DEFAULT = {"png",  "tga", "bmp", "gif", "jpg",
                                                   "jpeg", "ogg", "mp3", "wav"};
-const std::vector<std::string> kCopyDefault = {"obj", "ogg", "mp3", "wav", "png",
+const std::vector<std::string> COPY_DEFAULT = {"obj", "ogg", "mp3", "wav", "png",
                                                "tga", "bmp", "gif", "jpg", "jpeg"};
 
 struct ConfigCase {
@@ -29,7 +29,7 @@ struct ConfigCase {
 
 TEST(ConfigFile, ReadsAndWritesBothLists) {
     const ConfigCase cases[] = {
-        {"missing file", nullptr, kPreviewDefault, kCopyDefault,
+        {"missing file", nullptr, PREVIEW_DEFAULT, COPY_DEFAULT,
          "png tga bmp gif jpg jpeg ogg mp3 wav\nobj ogg mp3 wav png tga bmp gif jpg jpeg\n"},
         {"mixed separators and case",
          "PNG;Tga,bmp\nwav\n",
@@ -47,9 +47,9 @@ TEST(ConfigFile, ReadsAndWritesBothLists) {
         {"missing second line takes its default",
          "png\n",
          {"png"},
-         kCopyDefault,
+         COPY_DEFAULT,
          "png\nobj ogg mp3 wav png tga bmp gif jpg jpeg\n"},
-        {"empty file takes both defaults", "", kPreviewDefault, kCopyDefault,
+        {"empty file takes both defaults", "", PREVIEW_DEFAULT, COPY_DEFAULT,
          "png tga bmp gif jpg jpeg ogg mp3 wav\nobj ogg mp3 wav png tga bmp gif jpg jpeg\n"},
         {"separators only give an empty list", "  \nobj\n", {""}, {"obj"}, "\nobj\n"},
     };
@@ -88,8 +88,8 @@ TEST(ConfigFile, AFileThatCannotBeReadGivesTheDefaultsAndSaysSo) {
     EXPECT_FALSE(ReadPriorities(preview, copy));
     EXPECT_EQ(log.Texts(wxLOG_Error).size(), 1u);
     ExtensionList defaultPreview, defaultCopy;
-    SplitTokens(kDefaultPreviewPriorities, kTokenSeparators, defaultPreview);
-    SplitTokens(kDefaultCopyPriorities, kTokenSeparators, defaultCopy);
+    SplitTokens(DEFAULT_PREVIEW_PRIORITIES, TOKEN_SEPARATORS, defaultPreview);
+    SplitTokens(DEFAULT_COPY_PRIORITIES, TOKEN_SEPARATORS, defaultCopy);
     EXPECT_EQ(preview, defaultPreview);
     EXPECT_EQ(copy, defaultCopy);
 

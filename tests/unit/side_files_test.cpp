@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "descriptors/unique_fd.h"
 #include "harness/temp_folder.h"
-#include "images/preview_protocol.h"
-#include "images/side_files.h"
-#include "images/unique_fd.h"
+#include "preview_client/side_files.h"
+#include "preview_shared/preview_protocol.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "descriptors/unique_fd.h"
 #include "harness/temp_folder.h"
-#include "images/thumbnail_cache.h"
-#include "images/unique_fd.h"
+#include "preview_client/thumbnail_cache_files.h"
 
 namespace {
 
@@ -43,9 +43,9 @@ TEST_F(ThumbnailCacheTest, NamesFollowTheSharedCache) {
     const ThumbnailKey key = KeyOf("/home/jens/photos/me.png", 1, 1);
     EXPECT_EQ(key.uri, "file:///home/jens/photos/me.png");
     const std::string cache = m_folder.Path() + "/cache/thumbnails/";
-    EXPECT_EQ(CachedThumbnailPath(key, ThumbnailSize::Normal),
+    EXPECT_EQ(CachedThumbnailPath(key, ThumbnailSize::NORMAL),
               cache + "normal/c6ee772d9e49320e97ec29a7eb5b1697.png");
-    EXPECT_EQ(CachedThumbnailPath(key, ThumbnailSize::XXLarge),
+    EXPECT_EQ(CachedThumbnailPath(key, ThumbnailSize::XX_LARGE),
               cache + "xx-large/c6ee772d9e49320e97ec29a7eb5b1697.png");
     EXPECT_EQ(FailedThumbnailPath(key).rfind(cache + "fail/brindlemark-", 0), 0u);
     EXPECT_EQ(KeyOf("/a b/ü#.png", 1, 1).uri, "file:///a%20b/%C3%BC%23.png");
@@ -53,11 +53,11 @@ TEST_F(ThumbnailCacheTest, NamesFollowTheSharedCache) {
     const struct {
         int width, height;
         ThumbnailSize size;
-    } panes[] = {{100, 128, ThumbnailSize::Normal},
-                 {129, 20, ThumbnailSize::Large},
-                 {200, 300, ThumbnailSize::XLarge},
-                 {600, 100, ThumbnailSize::XXLarge},
-                 {4000, 10, ThumbnailSize::XXLarge}};
+    } panes[] = {{100, 128, ThumbnailSize::NORMAL},
+                 {129, 20, ThumbnailSize::LARGE},
+                 {200, 300, ThumbnailSize::X_LARGE},
+                 {600, 100, ThumbnailSize::XX_LARGE},
+                 {4000, 10, ThumbnailSize::XX_LARGE}};
     for (const auto& pane : panes) {
         EXPECT_EQ(ThumbnailSizeForPane(pane.width, pane.height), pane.size) << pane.width;
     }
@@ -65,7 +65,7 @@ TEST_F(ThumbnailCacheTest, NamesFollowTheSharedCache) {
 
 TEST_F(ThumbnailCacheTest, AWrittenThumbnailRecordsItsFileAndNoOther) {
     const ThumbnailKey key = KeyOf(m_folder.Path() + "/assets/A/rock.png", 1700000000, 4242);
-    const std::string path = CachedThumbnailPath(key, ThumbnailSize::Large);
+    const std::string path = CachedThumbnailPath(key, ThumbnailSize::LARGE);
     const std::uint8_t rgb[2 * 3 * 3] = {255, 0, 0, 0, 255, 0, 0, 0, 255,
                                          9,   9, 9, 1, 2,   3, 4, 5, 6};
     ASSERT_TRUE(WriteCachedThumbnail(path, key, 3, 2, rgb, nullptr));

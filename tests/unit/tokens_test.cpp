@@ -7,7 +7,7 @@ namespace {
 std::vector<std::string> Split(const wxString& text) {
     wxArrayString tokens;
     tokens.push_back("left over");  // the target is emptied first
-    SplitTokens(text, kTokenSeparators, tokens);
+    SplitTokens(text, TOKEN_SEPARATORS, tokens);
     std::vector<std::string> result;
     for (const wxString& token : tokens) result.push_back(token.utf8_string());
     return result;
@@ -52,14 +52,14 @@ TEST(JoinTokens, JoinsWithTheSeparatorAndSurvivesARoundTrip) {
     EXPECT_EQ(text, "png  .jpg  wav");
 
     wxArrayString back;
-    SplitTokens(text, kTokenSeparators, back);
+    SplitTokens(text, TOKEN_SEPARATORS, back);
     EXPECT_EQ(back, list);
 
     // The one list that does not survive: a single empty entry reads back empty.
     wxArrayString lonely;
     lonely.push_back("");
     JoinTokens(lonely, text, " ");
-    SplitTokens(text, kTokenSeparators, back);
+    SplitTokens(text, TOKEN_SEPARATORS, back);
     EXPECT_TRUE(back.empty());
 }
 

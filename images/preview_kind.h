@@ -1,9 +1,0 @@
-#pragma once
-
-#include <string>
-
-// What the preview makes of a file, by its extension (lower case, no period).
-// The order is the preview's preference when no priority names a file.
-enum class PreviewKind { Picture, Model, Video, Sound, Font, None };
-
-PreviewKind PreviewKindOfExtension(const std::string& extension);

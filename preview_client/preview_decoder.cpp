@@ -1,0 +1,176 @@
+#include "preview_client/preview_decoder.h"
+
+#include <sys/stat.h>
+
+#include <wx/filename.h>
+
+#include "descriptors/regular_file.h"
+#include "descriptors/unique_fd.h"
+#include "preview_client/model_facts.h"
+#include "preview_client/picture_image.h"
+#include "preview_client/thumbnail_cache.h"
+
+namespace {
+
+PictureFormat FormatOfPath(const wxString& path) {
+    return PictureFormatOfExtension(wxFileName(path).GetExt().Lower().utf8_string());
+}
+
+// The first of the cache's `recorded` thumbnails that the preview process
+// decodes; an invalid image when none does.
+wxImage DecodeCachedThumbnail(PreviewProcess& process, const std::vector<UniqueFd>& recorded,
+                              PixelSize pane, const std::atomic<bool>& superseded) {
+    for (const UniqueFd& file : recorded) {
+        PreviewOutcome outcome = process.Decode(
+            file.Get(), PictureFormat::PNG, pane, [&superseded] { return superseded.load(); },
+            true);
+        if (outcome.kind != PreviewOutcome::PICTURE) continue;
+        wxImage image = ImageOfPixels(std::move(outcome.pixels));
+        if (image.IsOk()) return image;
+    }
+    return wxImage();
+}
+
+// `image` fitted into the pane; invalid when the pane has no area.
+wxImage FittedThumbnail(const wxImage& image, PixelSize pane) {
+    const PixelSize thumb = FitThumbnail({image.GetWidth(), image.GetHeight()}, pane);
+    if (thumb.width <= 0 || thumb.height <= 0) return wxImage();
+    return image.Scale(thumb.width, thumb.height, wxIMAGE_QUALITY_NEAREST);
+}
+
+}  // namespace
+
+PreviewDecoder::PreviewDecoder(std::function<void()> onDecoded)
+    : m_process(std::make_shared<PreviewProcess>()) {
+    m_worker = std::make_unique<LatestWinsWorker<Job, DecodedPreview>>(
+        [process = m_process](const Job& job, const std::atomic<bool>& superseded) {
+            return job.drawThumbnail ? DrawThumbnail(*process, job, superseded)
+                                     : Decode(*process, job, superseded);
+        },
+        std::move(onDecoded));
+    // Started beside the window, so the first picture need not wait for it.
+    std::thread([process = m_process] { process->Start(); }).detach();
+}
+
+PreviewDecoder::~PreviewDecoder() {
+    m_process->End();
+    m_worker.reset();
+}
+
+void PreviewDecoder::Request(const wxString& path, PixelSize thumbnailPane, bool thumbnailFirst) {
+    // wxString::Clone: the thread gets its own copy of the characters.
+    m_worker->Request(Job{path.Clone(), thumbnailPane, thumbnailFirst, false});
+}
+
+void PreviewDecoder::RequestThumbnail(const wxString& path, PixelSize thumbnailPane) {
+    m_worker->Request(Job{path.Clone(), thumbnailPane, false, true});
+}
+
+DecodedPreview PreviewDecoder::Decode(PreviewProcess& process, const Job& job,
+                                      const std::atomic<bool>& superseded) {
+    DecodedPreview decoded;
+    decoded.path = job.path;
+    UniqueFd file;
+    struct stat info;
+    switch (OpenRegularFile(job.path.fn_str(), file, info)) {
+        case RegularFileOpening::ABSENT:
+            return decoded;  // the media control's business
+        case RegularFileOpening::NOT_REGULAR:
+            decoded.kind = DecodedPreview::NOTHING;
+            return decoded;
+        case RegularFileOpening::OPEN:
+            break;
+    }
+    const PictureFormat format = FormatOfPath(job.path);
+    if (format == PictureFormat::NONE) return decoded;
+    if (IsThumbnailOnlyFormat(format)) {
+        // Shown and played at once; the thumbnail takes a decode of its own.
+        decoded.thumbnailFollows = true;
+        return decoded;
+    }
+    const std::optional<ThumbnailCache> cache =
+        ThumbnailCache::Of(job.path, info, job.thumbnailPane);
+    const auto stop = [&superseded] { return superseded.load(); };
+    if (job.thumbnailFirst) {
+        wxImage quick;
+        if (cache) {
+            quick = DecodeCachedThumbnail(process, cache->Lookup(), job.thumbnailPane, superseded);
+        }
+        if (!quick.IsOk() && (format == PictureFormat::JPEG || format == PictureFormat::WEBP)) {
+            PreviewOutcome scaled =
+                process.Decode(file.Get(), format, job.thumbnailPane, stop, true);
+            if (scaled.kind == PreviewOutcome::PICTURE) {
+                quick = ImageOfPixels(std::move(scaled.pixels));
+            }
+        }
+        if (quick.IsOk() && !superseded) {
+            decoded.kind = DecodedPreview::PICTURE;
+            decoded.thumbnail = FittedThumbnail(quick, job.thumbnailPane);
+            decoded.thumbnailOnly = true;
+            return decoded;
+        }
+    }
+    SideFiles sideFiles(std::string(job.path.fn_str()));
+    PreviewOutcome outcome =
+        process.Decode(file.Get(), format, job.thumbnailPane, stop, false, &sideFiles);
+    if (outcome.kind != PreviewOutcome::PICTURE) {
+        // Not to the media control either: its plug-ins would decode the
+        // picture in this process after all.
+        decoded.kind = DecodedPreview::NOTHING;
+        if (cache && outcome.kind == PreviewOutcome::NOT_A_PICTURE && !superseded) {
+            cache->StoreFailure();
+        }
+        return decoded;
+    }
+    decoded.full = ImageOfPixels(std::move(outcome.pixels));
+    if (!decoded.full.IsOk() || superseded) {
+        decoded.kind = DecodedPreview::NOTHING;
+        decoded.full = wxImage();
+        return decoded;
+    }
+    decoded.kind = DecodedPreview::PICTURE;
+    if (IsModelFormat(format)) decoded.facts = wxString::FromUTF8(ModelFactsLine(outcome.model));
+    if (outcome.thumbnail.rgb) {
+        // The format drew its own (a font's letters, a model): that is what the cache keeps.
+        decoded.thumbnail = ImageOfPixels(std::move(outcome.thumbnail));
+        if (cache) cache->Store(decoded.thumbnail, true);
+        return decoded;
+    }
+    decoded.thumbnail = FittedThumbnail(decoded.full, job.thumbnailPane);
+    if (cache) cache->Store(decoded.full, false);
+    return decoded;
+}
+
+DecodedPreview PreviewDecoder::DrawThumbnail(PreviewProcess& process, const Job& job,
+                                             const std::atomic<bool>& superseded) {
+    DecodedPreview decoded;
+    decoded.path = job.path;
+    decoded.kind = DecodedPreview::THUMBNAIL;
+    const PictureFormat format = FormatOfPath(job.path);
+    UniqueFd file;
+    struct stat info;
+    if (!IsThumbnailOnlyFormat(format) || job.thumbnailPane.width <= 0 ||
+        job.thumbnailPane.height <= 0 ||
+        OpenRegularFile(job.path.fn_str(), file, info) != RegularFileOpening::OPEN) {
+        return decoded;
+    }
+    // A video's frame is worth keeping in the shared cache; a waveform is drawn anew.
+    const std::optional<ThumbnailCache> cache =
+        format == PictureFormat::VIDEO ? ThumbnailCache::Of(job.path, info, job.thumbnailPane)
+                                       : std::nullopt;
+    if (cache) {
+        const wxImage cached =
+            DecodeCachedThumbnail(process, cache->Lookup(), job.thumbnailPane, superseded);
+        if (cached.IsOk()) {
+            decoded.thumbnail = FittedThumbnail(cached, job.thumbnailPane);
+            return decoded;
+        }
+    }
+    PreviewOutcome outcome = process.Decode(file.Get(), format, job.thumbnailPane,
+                                            [&superseded] { return superseded.load(); });
+    if (outcome.kind == PreviewOutcome::THUMBNAIL && !superseded) {
+        decoded.thumbnail = ImageOfPixels(std::move(outcome.pixels));
+        if (cache) cache->Store(decoded.thumbnail, true);
+    }
+    return decoded;
+}

@@ -1,0 +1,338 @@
+#include "preview_client/preview_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+
+#include "descriptors/program_path.h"
+#include "preview_shared/preview_protocol.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How long a new process may take to be ready, how long one told to stop
+// may take before it is ended, and how long any decode may take: a 16384 by
+// 16384 picture takes a few seconds, while some hostile files make
+// decoders spin.
+constexpr auto LONGEST_START = std::chrono::seconds(10);
+constexpr auto STOP_GRACE = std::chrono::milliseconds(200);
+constexpr auto LONGEST_DECODE = std::chrono::seconds(20);
+
+constexpr int SEALS = F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE;
+
+// Set by tests on the window's thread, read on the decoding thread.
+std::mutex substituteMutex;
+std::string substituteProgram;
+
+// A picture at `offset` of a memory file's bytes, header and pixels whole
+// within them; the offset just past it, 0 when there is none.
+std::size_t ReadPicture(const unsigned char* bytes, std::size_t size, std::size_t offset,
+                        PicturePixels& pixels) {
+    PicturePixelsHeader header;
+    if (size - offset < sizeof header) return 0;
+    std::memcpy(&header, bytes + offset, sizeof header);
+    const long long count = static_cast<long long>(header.width) * header.height;
+    const bool valid = std::memcmp(header.magic, PICTURE_PIXELS_MAGIC, sizeof header.magic) == 0 &&
+                       header.width > 0 && header.height > 0 && count <= MAX_PICTURE_PIXELS &&
+                       (header.hasAlpha == 0 || header.hasAlpha == 1) &&
+                       size - offset - sizeof header >=
+                           static_cast<std::size_t>(count) * (header.hasAlpha ? 4 : 3) &&
+                       pixels.Allocate(header.width, header.height, header.hasAlpha != 0);
+    if (!valid) return 0;
+    const unsigned char* rgb = bytes + offset + sizeof header;
+    std::memcpy(pixels.rgb.get(), rgb, 3 * pixels.PixelCount());
+    if (pixels.hasAlpha) {
+        std::memcpy(pixels.alpha.get(), rgb + 3 * pixels.PixelCount(), pixels.PixelCount());
+    }
+    return offset + sizeof header + pixels.PixelCount() * (pixels.hasAlpha ? 4 : 3);
+}
+
+// The picture in a memory file from the process, and the thumbnail after it
+// if the format drew one: sealed against change, and of exactly the size
+// their own headers give. A thumbnail larger than the pane is a lie.
+bool TakePictures(int fd, PixelSize pane, PreviewOutcome& outcome) {
+    struct stat info;
+    const int seals = fcntl(fd, F_GET_SEALS);
+    if (seals < 0 || (seals & SEALS) != SEALS || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        info.st_size <= 0) {
+        return false;
+    }
+    const std::size_t size = static_cast<std::size_t>(info.st_size);
+    void* mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (mapped == MAP_FAILED) return false;
+    const auto* bytes = static_cast<const unsigned char*>(mapped);
+    const std::size_t pictureEnd = ReadPicture(bytes, size, 0, outcome.pixels);
+    bool valid = pictureEnd == size;
+    if (pictureEnd != 0 && pictureEnd < size) {
+        valid = ReadPicture(bytes, size, pictureEnd, outcome.thumbnail) == size &&
+                outcome.thumbnail.width <= pane.width && outcome.thumbnail.height <= pane.height;
+    }
+    munmap(mapped, size);
+    if (!valid) {
+        outcome.pixels = PicturePixels();
+        outcome.thumbnail = PicturePixels();
+    }
+    return valid;
+}
+
+// Facts only with a drawn model, and none that cannot be true.
+bool PlausibleFacts(bool drawnModel, const ModelFacts& facts) {
+    if (!drawnModel) {
+        return facts.triangles == 0 && facts.vertices == 0 && facts.materials == 0 &&
+               facts.size[0] == 0 && facts.size[1] == 0 && facts.size[2] == 0;
+    }
+    for (const double side : facts.size) {
+        if (!std::isfinite(side) || side < 0) return false;
+    }
+    return facts.triangles > 0 && facts.vertices > 0;
+}
+
+// Waits at most `timeout` for a message on the socket or on the files
+// socket; 1 when one is there (`fileRequest` says which), 0 when the time
+// ran out, -1 when the process has gone.
+int AwaitMessage(int socket, int files, Clock::duration timeout, bool& fileRequest) {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(timeout).count();
+    pollfd ready[2] = {{socket, POLLIN, 0}, {files, POLLIN, 0}};
+    const int polled =
+        poll(ready, files >= 0 ? 2 : 1, static_cast<int>(std::max<long long>(0, ms)));
+    if (polled < 0) return errno == EINTR ? 0 : -1;
+    if (polled == 0) return 0;
+    fileRequest = (ready[1].revents & POLLIN) != 0;
+    if (fileRequest) return 1;
+    return (ready[0].revents & POLLIN) != 0 ? 1 : -1;
+}
+
+}  // namespace
+
+std::string PreviewProgramPath() {
+    {
+        std::lock_guard<std::mutex> lock(substituteMutex);
+        if (!substituteProgram.empty()) return substituteProgram;
+    }
+    const std::string folder = FolderOfRunningProgram();
+    const std::string candidates[] = {folder + "/" + PREVIEW_PROGRAM_NAME,
+                                      folder + "/../libexec/brindlemark/" + PREVIEW_PROGRAM_NAME};
+    for (const std::string& candidate : candidates) {
+        if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    return candidates[0];
+}
+
+void SubstitutePreviewProgram(const std::string& program) {
+    std::lock_guard<std::mutex> lock(substituteMutex);
+    substituteProgram = program;
+}
+
+PreviewProcess::~PreviewProcess() {
+    std::lock_guard<std::mutex> lock(m_decoding);
+    Discard();
+}
+
+void PreviewProcess::Start() {
+    std::lock_guard<std::mutex> lock(m_decoding);
+    EnsureRunning();
+}
+
+void PreviewProcess::End() {
+    std::lock_guard<std::mutex> lock(m_processMutex);
+    if (m_pid > 0) kill(m_pid, SIGKILL);
+}
+
+std::vector<std::string> PreviewProcess::TakeWarnings() {
+    std::lock_guard<std::mutex> lock(m_warningsMutex);
+    std::vector<std::string> warnings;
+    warnings.swap(m_warnings);
+    return warnings;
+}
+
+void PreviewProcess::Warn(bool& said, const std::string& text) {
+    std::lock_guard<std::mutex> lock(m_warningsMutex);
+    if (said) return;
+    said = true;
+    m_warnings.push_back(text);
+}
+
+void PreviewProcess::Discard() {
+    m_socket.Reset();
+    m_filesSocket.Reset();
+    std::lock_guard<std::mutex> lock(m_processMutex);
+    if (m_pid > 0) {
+        kill(m_pid, SIGKILL);
+        m_unreaped.push_back(m_pid);
+    }
+    m_pid = -1;
+    m_unreaped.erase(std::remove_if(m_unreaped.begin(), m_unreaped.end(),
+                                    [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; }),
+                     m_unreaped.end());
+}
+
+bool PreviewProcess::EnsureRunning() {
+    if (m_socket.Valid()) return true;
+    Discard();  // reaps what went before
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) return false;
+    UniqueFd ours(ends[0]);
+    // Never already one of the process's numbers: dup2 onto itself would keep close-on-exec.
+    UniqueFd theirs(fcntl(ends[1], F_DUPFD_CLOEXEC, PREVIEW_FILES_SOCKET_FD + 1));
+    close(ends[1]);
+    if (!theirs.Valid()) return false;
+    if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) return false;
+    UniqueFd oursForFiles(ends[0]);
+    UniqueFd theirsForFiles(fcntl(ends[1], F_DUPFD_CLOEXEC, PREVIEW_FILES_SOCKET_FD + 1));
+    close(ends[1]);
+    if (!theirsForFiles.Valid()) return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, theirs.Get(), PREVIEW_SOCKET_FD);
+    posix_spawn_file_actions_adddup2(&actions, theirsForFiles.Get(), PREVIEW_FILES_SOCKET_FD);
+    // It needs no working folder, and must hold none busy.
+    posix_spawn_file_actions_addchdir_np(&actions, "/");
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    // Nothing else this process holds open (a library's descriptor that is
+    // not closed on exec, say) reaches the process that parses hostile files.
+    posix_spawn_file_actions_addclosefrom_np(&actions, PREVIEW_FILES_SOCKET_FD + 1);
+    const std::string program = PreviewProgramPath();
+    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    pid_t pid;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned == 0) {
+        std::lock_guard<std::mutex> lock(m_processMutex);
+        m_pid = pid;
+    }
+    m_socket = std::move(ours);
+    m_filesSocket = std::move(oursForFiles);
+    if (spawned != 0 || !AwaitReady()) {
+        Discard();
+        Warn(m_startFailureSaid, "Pictures cannot be previewed: the preview program \"" + program +
+                                     "\" is missing or could not start.");
+        return false;
+    }
+    return true;
+}
+
+bool PreviewProcess::AwaitReady() {
+    bool fileRequest = false;
+    if (AwaitMessage(m_socket.Get(), -1, LONGEST_START, fileRequest) != 1) return false;
+    PreviewAnswer answer{};
+    int attached = -1;
+    const ssize_t size = ReceiveWithDescriptor(m_socket.Get(), &answer, sizeof answer, attached);
+    UniqueFd unexpected(attached);
+    return size == sizeof answer && answer.id == 0 && answer.status == PREVIEW_READY &&
+           !unexpected.Valid();
+}
+
+PreviewOutcome PreviewProcess::Decode(int file, PictureFormat format, PixelSize thumbnailPane,
+                                      const std::function<bool()>& superseded, bool thumbnailOnly,
+                                      SideFiles* sideFiles) {
+    std::lock_guard<std::mutex> lock(m_decoding);
+    const PreviewRequest request{++m_lastId, static_cast<std::uint32_t>(format),
+                                 static_cast<std::uint32_t>(std::max(0, thumbnailPane.width)),
+                                 static_cast<std::uint32_t>(std::max(0, thumbnailPane.height)),
+                                 thumbnailOnly ? 1u : 0u};
+    // A process that died since its last answer gets one successor.
+    bool sent = false;
+    for (int attempt = 0; attempt < 2 && !sent; ++attempt) {
+        if (!EnsureRunning()) return {PreviewOutcome::NO_PROCESS, {}, {}, {}};
+        sent = SendWithDescriptor(m_socket.Get(), &request, sizeof request, file);
+        if (!sent) Discard();
+    }
+    if (!sent) return {};
+    SideFiles none("");
+    PreviewOutcome outcome =
+        AwaitAnswer(request, sideFiles != nullptr ? *sideFiles : none, superseded);
+    if (outcome.kind == PreviewOutcome::DECODER_MISSING) {
+        Warn(m_decoderMissingSaid,
+             std::string("DDS, PSD, PSB, OpenEXR and Radiance HDR textures are previewed once "
+                         "the package \"") +
+                 TEXTURE_PACKAGE_NAME + "\" is installed.");
+    }
+    return outcome;
+}
+
+PreviewOutcome PreviewProcess::AwaitAnswer(const PreviewRequest& request, SideFiles& sideFiles,
+                                           const std::function<bool()>& superseded) {
+    const std::uint32_t id = request.id;
+    const PictureFormat format = static_cast<PictureFormat>(request.format);
+    const PixelSize pane{static_cast<int>(request.thumbnailWidth),
+                         static_cast<int>(request.thumbnailHeight)};
+    const Clock::time_point deadline = Clock::now() + LONGEST_DECODE;
+    Clock::time_point stopDeadline = Clock::time_point::max();
+    while (true) {
+        const Clock::time_point now = Clock::now();
+        if (now >= deadline || now >= stopDeadline) break;
+        if (stopDeadline == Clock::time_point::max() && superseded()) {
+            const PreviewRequest stop{id, 0, 0, 0, 0};
+            SendWithDescriptor(m_socket.Get(), &stop, sizeof stop, -1);
+            stopDeadline = now + STOP_GRACE;
+        }
+        const Clock::duration left = std::min(deadline, stopDeadline) - now;
+        bool fileRequest = false;
+        const int waiting = AwaitMessage(
+            m_socket.Get(), m_filesSocket.Get(),
+            std::min<Clock::duration>(std::chrono::milliseconds(10), left), fileRequest);
+        if (waiting < 0) break;  // the process died on this file
+        if (waiting == 0) continue;
+        if (fileRequest) {
+            if (!sideFiles.Serve(m_filesSocket.Get(), id)) break;
+            continue;
+        }
+        PreviewAnswer answer{};
+        int attached = -1;
+        const ssize_t size =
+            ReceiveWithDescriptor(m_socket.Get(), &answer, sizeof answer, attached);
+        UniqueFd pixels(attached);
+        if (size <= 0) break;
+        if (size != sizeof answer || answer.id > id || answer.id == 0) break;  // broken protocol
+        if (answer.id < id) continue;  // the answer to a decode given up before
+        if (!PlausibleFacts(IsModelFormat(format) && answer.status == PREVIEW_DECODED,
+                            answer.model)) {
+            break;
+        }
+        PreviewOutcome outcome;
+        outcome.model = answer.model;
+        switch (answer.status) {
+            case PREVIEW_DECODED:
+                if (!pixels.Valid() || !TakePictures(pixels.Get(), pane, outcome)) break;
+                outcome.kind = PreviewOutcome::PICTURE;
+                return outcome;
+            case PREVIEW_THUMBNAIL_ONLY:
+                // One picture only, within the pane.
+                if (!pixels.Valid() || !TakePictures(pixels.Get(), pane, outcome) ||
+                    outcome.thumbnail.rgb || outcome.pixels.width > pane.width ||
+                    outcome.pixels.height > pane.height) {
+                    break;
+                }
+                outcome.kind = PreviewOutcome::THUMBNAIL;
+                return outcome;
+            case PREVIEW_NOT_DECODED:
+                if (pixels.Valid()) break;
+                return outcome;
+            case PREVIEW_DECODER_MISSING:
+                if (pixels.Valid()) break;
+                outcome.kind = PreviewOutcome::DECODER_MISSING;
+                return outcome;
+            default:
+                break;
+        }
+        break;  // a picture that does not check out, or an answer of no sense
+    }
+    Discard();
+    return {};
+}

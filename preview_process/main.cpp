@@ -1,0 +1,259 @@
+// The preview process: every picture the program shows is decoded here,
+// and every sound's waveform and video's frame drawn here, never in the
+// window's process, since every file under "assets" is untrusted. The
+// program starts it once and asks again and again; it gets each file as an
+// open descriptor and answers with the pixels in a sealed memory file. Its
+// socket to the program is descriptor 3 (messages in preview_protocol.h).
+// It is confined before the first request (sandbox.h) and bounded in memory
+// and processor time; the program ends it when a decode takes too long.
+// Models are drawn here too, and the other files a model names are asked of
+// the program on descriptor 4. When the program goes, the socket closes and
+// the process ends.
+#include <fcntl.h>
+#include <malloc.h>
+#include <poll.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <wx/init.h>
+#include <wx/log.h>
+
+#include "descriptors/program_path.h"
+#include "descriptors/read_all.h"
+#include "descriptors/unique_fd.h"
+#include "descriptors/write_all.h"
+#include "preview_process/models/model_drawing.h"
+#include "preview_process/pictures/picture_decode.h"
+#include "preview_process/pictures/texture_plugin.h"
+#include "preview_process/pictures/toolkit_decode.h"
+#include "preview_process/sandbox.h"
+#include "preview_process/sounds_videos/media_decode.h"
+#include "preview_shared/preview_protocol.h"
+
+namespace {
+
+// A hostile file may not make the process take the machine's memory: at
+// most 8 GiB, which a 16384 by 16384 picture and its samples fit in.
+void LimitMemory() {
+#ifndef BRINDLEMARK_ADDRESS_SANITIZER  // which reserves far more address space
+    const rlimit memory{8ULL << 30, 8ULL << 30};
+    setrlimit(RLIMIT_AS, &memory);
+#endif
+}
+
+// Each decode may use this much processor time beyond what the process has
+// used so far; past it the kernel ends the process. The program's own
+// limit on the wall clock is shorter: this one holds should it fail.
+constexpr rlim_t DECODE_PROCESSOR_SECONDS = 60;
+
+void LimitProcessorTimeOfNextDecode() {
+    rusage used;
+    if (getrusage(RUSAGE_SELF, &used) != 0) return;
+    const rlim_t spent = static_cast<rlim_t>(used.ru_utime.tv_sec + used.ru_stime.tv_sec);
+    rlimit processor;
+    if (getrlimit(RLIMIT_CPU, &processor) != 0) return;
+    processor.rlim_cur = spent + DECODE_PROCESSOR_SECONDS;
+    if (processor.rlim_max != RLIM_INFINITY && processor.rlim_cur > processor.rlim_max) {
+        processor.rlim_cur = processor.rlim_max;
+    }
+    setrlimit(RLIMIT_CPU, &processor);
+}
+
+bool WritePicture(int file, const PicturePixels& pixels) {
+    PicturePixelsHeader header;
+    std::memcpy(header.magic, PICTURE_PIXELS_MAGIC, sizeof header.magic);
+    header.width = pixels.width;
+    header.height = pixels.height;
+    header.hasAlpha = pixels.hasAlpha ? 1 : 0;
+    const std::size_t count = pixels.PixelCount();
+    return WriteAll(file, &header, sizeof header) && WriteAll(file, pixels.rgb.get(), 3 * count) &&
+           (!pixels.hasAlpha || WriteAll(file, pixels.alpha.get(), count));
+}
+
+// The picture, and the thumbnail when the format drew one, in a new memory
+// file, sealed so that the program can map it knowing that it can neither
+// shrink nor change.
+int SealedPixelsFile(const PicturePixels& pixels, const PicturePixels& thumbnail) {
+    UniqueFd file(memfd_create("pixels", MFD_CLOEXEC | MFD_ALLOW_SEALING));
+    if (!file.Valid()) return -1;
+    const bool written = WritePicture(file.Get(), pixels) &&
+                         (!thumbnail.rgb || WritePicture(file.Get(), thumbnail)) &&
+                         fcntl(file.Get(), F_ADD_SEALS,
+                               F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) == 0;
+    return written ? file.Release() : -1;
+}
+
+// The pane's side as the decoders take it; any larger is no pane.
+int PaneSide(std::uint32_t side) {
+    return static_cast<int>(std::min<std::uint32_t>(side, 1U << 16));
+}
+
+// Another file the model of decode `id` names, asked of the program, which
+// opens it if it lies beneath the asset's author folder.
+std::optional<std::vector<unsigned char>> FetchSideFile(std::uint32_t id, const std::string& name) {
+    PreviewFileRequest request;
+    request.id = id;
+    if (name.size() > sizeof request.path) return std::nullopt;
+    std::memcpy(request.path, name.data(), name.size());
+    PreviewFileAnswer answer{};
+    int attached = -1;
+    if (!SendWithDescriptor(PREVIEW_FILES_SOCKET_FD, &request, sizeof request.id + name.size(),
+                            -1) ||
+        ReceiveWithDescriptor(PREVIEW_FILES_SOCKET_FD, &answer, sizeof answer, attached) !=
+            sizeof answer) {
+        _exit(0);  // the program has gone
+    }
+    UniqueFd file(attached);
+    std::vector<unsigned char> bytes;
+    if (answer.id != id || answer.granted != 1 || !file.Valid() ||
+        !ReadWholeFile(file.Get(), MAX_PICTURE_FILE_BYTES, bytes)) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+// The process ends with the program, also while a decoder is stuck in a
+// hostile file and the main loop cannot look at the socket.
+void EndWithTheProgram() {
+    std::thread([] {
+        pollfd program{PREVIEW_SOCKET_FD, POLLRDHUP, 0};
+        while (true) {
+            if (poll(&program, 1, -1) > 0 &&
+                (program.revents & (POLLHUP | POLLRDHUP | POLLERR | POLLNVAL)) != 0) {
+                _exit(0);
+            }
+        }
+    }).detach();
+}
+
+// A message waiting means the program has moved on: the decode stops.
+bool ProgramMovedOn() {
+    pollfd waiting{PREVIEW_SOCKET_FD, POLLIN, 0};
+    return poll(&waiting, 1, 0) > 0;
+}
+
+bool Answer(std::uint32_t id, PreviewStatus status, int pixels = -1,
+            const ModelFacts& model = ModelFacts{}) {
+    const PreviewAnswer answer{id, status, model};
+    return SendWithDescriptor(PREVIEW_SOCKET_FD, &answer, sizeof answer, pixels);
+}
+
+// A sound's waveform or a video's frame, at most as large as the pane:
+// GStreamer reads the file itself, as far as it needs to.
+bool DrawThumbnail(const PreviewRequest& request, int file, PicturePixels& pixels) {
+    const int width = request.thumbnailWidth;
+    const int height = request.thumbnailHeight;
+    struct stat info;
+    // Only a regular file: reading a pipe could block the decode for good.
+    if (fstat(file, &info) != 0 || !S_ISREG(info.st_mode) || width <= 0 || height <= 0 ||
+        static_cast<long long>(width) * height > MAX_PICTURE_PIXELS) {
+        return false;
+    }
+    const StopRequest stop = ProgramMovedOn;
+    return static_cast<PictureFormat>(request.format) == PictureFormat::SOUND
+               ? DrawSoundWaveform(file, width, height, stop, pixels)
+               : GrabVideoFrame(file, width, height, stop, pixels);
+}
+
+PreviewStatus Decode(const PreviewRequest& request, int file, const std::string& pluginFolder,
+                     bool mediaReady, UniqueFd& pixelsFile, ModelFacts& model) {
+    // Any failure, a missing allocation included, is only no picture.
+    try {
+        if (IsThumbnailOnlyFormat(static_cast<PictureFormat>(request.format))) {
+            PicturePixels thumbnail;
+            if (!mediaReady || !DrawThumbnail(request, file, thumbnail)) return PREVIEW_NOT_DECODED;
+            pixelsFile.Reset(SealedPixelsFile(thumbnail, PicturePixels()));
+            return pixelsFile.Valid() ? PREVIEW_THUMBNAIL_ONLY : PREVIEW_NOT_DECODED;
+        }
+        std::vector<unsigned char> bytes;
+        if (!ReadWholeFile(file, MAX_PICTURE_FILE_BYTES, bytes)) return PREVIEW_NOT_DECODED;
+        PicturePixels pixels;
+        PicturePixels thumbnail;
+        const StopRequest stop = ProgramMovedOn;
+        const PixelSize pane{PaneSide(request.thumbnailWidth), PaneSide(request.thumbnailHeight)};
+        const PictureFormat format = static_cast<PictureFormat>(request.format);
+        const SideFileFetch fetch = [&request](const std::string& name) {
+            return FetchSideFile(request.id, name);
+        };
+        PreviewStatus status;
+        if (request.thumbnailOnly != 0) {
+            status = DecodePictureThumbnail(format, bytes, pane.width, pane.height, pixels, stop);
+        } else if (IsModelFormat(format)) {
+            status =
+                DrawModel(format, bytes, fetch, pane, pluginFolder, stop, pixels, thumbnail, model);
+        } else {
+            status = DecodePicture(format, bytes, pluginFolder, pane, pixels, thumbnail, stop);
+        }
+        if (status != PREVIEW_DECODED) return status;
+        pixelsFile.Reset(SealedPixelsFile(pixels, thumbnail));
+        return pixelsFile.Valid() ? PREVIEW_DECODED : PREVIEW_NOT_DECODED;
+    } catch (const std::exception&) {
+        return PREVIEW_NOT_DECODED;
+    }
+}
+
+}  // namespace
+
+int main() {
+    // Mesa's software renderer would keep compiled shaders in the home
+    // folder, which the sandbox keeps it from writing: it need not try.
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
+    // Pictures up to 32 MiB reuse the heap from one decode to the next
+    // instead of fresh pages from the kernel each time.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    LimitMemory();
+    EndWithTheProgram();
+    wxInitializer toolkit;
+    wxLog::EnableLogging(false);
+    // An assertion inside a reader is a damaged file, not a dialog.
+    wxSetAssertHandler(nullptr);
+    AddToolkitPictureReaders();
+    const bool mediaReady = StartMediaDecoding();
+    const std::string pluginFolder = FolderOfRunningProgram();
+    std::vector<std::string> readable = SystemReadableFolders();
+    readable.push_back(pluginFolder);
+    std::string problem;
+    if (!toolkit.IsOk() || !EnterSandbox(readable, problem)) {
+        // The program says that the process could not start; the reason is
+        // for whoever starts it by hand.
+        std::fprintf(stderr, "%s: %s\n", PREVIEW_PROGRAM_NAME,
+                     toolkit.IsOk() ? problem.c_str() : "the toolkit did not start");
+        _exit(1);
+    }
+    if (!Answer(0, PREVIEW_READY)) _exit(0);
+    // Loaded beside the first requests, so that the program's first pictures
+    // need not wait for the plug-in's many libraries; a texture asked for
+    // meanwhile waits for the loading to end.
+    std::thread([&pluginFolder] { TextureDecoder(pluginFolder); }).detach();
+
+    while (true) {
+        PreviewRequest request;
+        int attached = -1;
+        const ssize_t size =
+            ReceiveWithDescriptor(PREVIEW_SOCKET_FD, &request, sizeof request, attached);
+        UniqueFd file(attached);
+        if (size <= 0) _exit(0);  // the program has gone
+        // A stop for a decode already answered, or a message of no sense.
+        if (size != sizeof request || !file.Valid()) continue;
+        LimitProcessorTimeOfNextDecode();
+        UniqueFd pixels;
+        ModelFacts model{};
+        const PreviewStatus status =
+            Decode(request, file.Get(), pluginFolder, mediaReady, pixels, model);
+        if (status != PREVIEW_DECODED) model = ModelFacts{};  // what a failed model had found
+        file.Reset();
+        if (!Answer(request.id, status, pixels.Get(), model)) _exit(0);
+    }
+}

@@ -1,0 +1,187 @@
+#include "preview_process/models/model_drawing.h"
+
+#include <assimp/config.h>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+#include <assimp/Importer.hpp>
+#include <assimp/ProgressHandler.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <set>
+
+#include "preview_process/models/model_render.h"
+#include "preview_process/pictures/picture_decode.h"
+#include "preview_process/pictures/picture_signature.h"
+
+namespace {
+
+// The most triangles drawn, placements counted: past this a model is no
+// preview, only work for the processor.
+constexpr std::uint64_t MOST_PLACED_TRIANGLES = 20'000'000;
+// The thumbnail is drawn at the pane's size, up to this a side.
+constexpr int LARGEST_THUMBNAIL_SIDE = 2048;
+// Faces meeting at a sharper angle than this keep a hard edge.
+constexpr float SMOOTHING_DEGREES = 80.0f;
+
+// Lets assimp stop when the program moves on.
+class StopWhenAsked : public Assimp::ProgressHandler {
+  public:
+    explicit StopWhenAsked(const StopRequest& stop) : m_stop(stop) {}
+    bool Update(float) override { return !m_stop(); }
+
+  private:
+    const StopRequest& m_stop;
+};
+
+// The box the placed meshes fill; false when there is nothing to draw,
+// too much of it, or a vertex that is no point.
+bool PlacedBounds(const aiScene& scene, ModelBounds& bounds) {
+    constexpr float huge = std::numeric_limits<float>::max();
+    bounds = {aiVector3D(huge, huge, huge), aiVector3D(-huge, -huge, -huge)};
+    std::uint64_t triangles = 0;
+    const bool walked = ForEachPlacedMesh(scene, [&](unsigned index, const aiMatrix4x4& placement) {
+        const aiMesh& mesh = *scene.mMeshes[index];
+        triangles += mesh.mNumFaces;
+        if (triangles > MOST_PLACED_TRIANGLES) return false;
+        for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
+            const aiVector3D at = placement * mesh.mVertices[v];
+            if (!std::isfinite(at.x) || !std::isfinite(at.y) || !std::isfinite(at.z)) {
+                return false;
+            }
+            bounds.min = aiVector3D(std::min(bounds.min.x, at.x), std::min(bounds.min.y, at.y),
+                                    std::min(bounds.min.z, at.z));
+            bounds.max = aiVector3D(std::max(bounds.max.x, at.x), std::max(bounds.max.y, at.y),
+                                    std::max(bounds.max.z, at.z));
+        }
+        return true;
+    });
+    return walked && triangles > 0 && bounds.min.x <= bounds.max.x;
+}
+
+ModelFacts FactsOf(const aiScene& scene, const ModelBounds& bounds) {
+    ModelFacts facts{};
+    std::set<unsigned> materials;
+    for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
+        const aiMesh& mesh = *scene.mMeshes[m];
+        facts.triangles += mesh.mNumFaces;
+        facts.vertices += mesh.mNumVertices;
+        materials.insert(mesh.mMaterialIndex);
+    }
+    facts.materials = materials.size();
+    const aiVector3D size = bounds.max - bounds.min;
+    facts.size[0] = size.x;
+    facts.size[1] = size.y;
+    facts.size[2] = size.z;
+    return facts;
+}
+
+bool DecodeTextureBytes(const std::string& name, const unsigned char* bytes, std::size_t size,
+                        const std::string& pluginFolder, const StopRequest& stop,
+                        PicturePixels& pixels) {
+    const std::size_t dot = name.rfind('.');
+    std::string extension = dot == std::string::npos ? "" : name.substr(dot + 1);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    PictureFormat format = PictureFormatOfExtension(extension);
+    if (!HasSignatureOf(format, bytes, size)) format = SniffPictureFormat(bytes, size);
+    const std::vector<unsigned char> copy(bytes, bytes + size);
+    PicturePixels noThumbnail;
+    return DecodePicture(format, copy, pluginFolder, PixelSize{0, 0}, pixels, noThumbnail, stop) ==
+           PREVIEW_DECODED;
+}
+
+// A texture inside the model file: compressed, or as BGRA texels.
+bool DecodeEmbeddedTexture(const aiTexture& texture, const std::string& pluginFolder,
+                           const StopRequest& stop, PicturePixels& pixels) {
+    if (texture.pcData == nullptr) return false;
+    if (texture.mHeight == 0) {
+        return DecodeTextureBytes(std::string(".") + texture.achFormatHint,
+                                  reinterpret_cast<const unsigned char*>(texture.pcData),
+                                  texture.mWidth, pluginFolder, stop, pixels);
+    }
+    if (texture.mWidth > static_cast<unsigned>(std::numeric_limits<int>::max()) ||
+        !pixels.Allocate(static_cast<int>(texture.mWidth), static_cast<int>(texture.mHeight),
+                         true)) {
+        return false;
+    }
+    for (std::size_t i = 0; i < pixels.PixelCount(); ++i) {
+        const aiTexel& texel = texture.pcData[i];
+        pixels.rgb.get()[3 * i] = texel.r;
+        pixels.rgb.get()[3 * i + 1] = texel.g;
+        pixels.rgb.get()[3 * i + 2] = texel.b;
+        pixels.alpha.get()[i] = texel.a;
+    }
+    return true;
+}
+
+// Each material's diffuse texture, where it names one that can be read:
+// inside the model, or a file beside it (an absolute name from the
+// author's machine is looked for by its last part, in the model's folder).
+std::vector<PicturePixels> MaterialTextures(const aiScene& scene, const ModelFileSystem& files,
+                                            const std::string& pluginFolder,
+                                            const StopRequest& stop) {
+    std::vector<PicturePixels> textures(scene.mNumMaterials);
+    for (unsigned m = 0; m < scene.mNumMaterials && !stop(); ++m) {
+        aiString path;
+        if (scene.mMaterials[m]->GetTexture(aiTextureType_DIFFUSE, 0, &path) != AI_SUCCESS &&
+            scene.mMaterials[m]->GetTexture(aiTextureType_BASE_COLOR, 0, &path) != AI_SUCCESS) {
+            continue;
+        }
+        const std::string name = path.C_Str();
+        if (const aiTexture* embedded = scene.GetEmbeddedTexture(name.c_str())) {
+            DecodeEmbeddedTexture(*embedded, pluginFolder, stop, textures[m]);
+            continue;
+        }
+        const std::vector<unsigned char>* bytes = files.Bytes(name);
+        if (bytes == nullptr) {
+            const std::size_t lastPart = name.find_last_of("/\\");
+            if (lastPart != std::string::npos) bytes = files.Bytes(name.substr(lastPart + 1));
+        }
+        if (bytes != nullptr) {
+            DecodeTextureBytes(name, bytes->data(), bytes->size(), pluginFolder, stop, textures[m]);
+        }
+    }
+    return textures;
+}
+
+}  // namespace
+
+PreviewStatus DrawModel(PictureFormat format, const std::vector<unsigned char>& bytes,
+                        const SideFileFetch& fetch, PixelSize pane, const std::string& pluginFolder,
+                        const StopRequest& stop, PicturePixels& full, PicturePixels& thumbnail,
+                        ModelFacts& facts) {
+    if (!IsModelFormat(format) || !HasSignatureOf(format, bytes.data(), bytes.size())) {
+        return PREVIEW_NOT_DECODED;
+    }
+    const std::string mainName = std::string("model.") + ModelExtension(format);
+    auto* files = new ModelFileSystem(mainName, bytes, fetch);
+    Assimp::Importer importer;
+    importer.SetIOHandler(files);                          // the importer owns it from here on
+    importer.SetProgressHandler(new StopWhenAsked(stop));  // and this
+    importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE,
+                                aiPrimitiveType_POINT | aiPrimitiveType_LINE);
+    importer.SetPropertyFloat(AI_CONFIG_PP_GSN_MAX_SMOOTHING_ANGLE, SMOOTHING_DEGREES);
+    const aiScene* scene = importer.ReadFile(
+        mainName, aiProcess_ValidateDataStructure | aiProcess_Triangulate | aiProcess_SortByPType |
+                      aiProcess_GenSmoothNormals | aiProcess_FlipUVs);
+    ModelBounds bounds;
+    if (scene == nullptr || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE) != 0 ||
+        !PlacedBounds(*scene, bounds) || stop()) {
+        return PREVIEW_NOT_DECODED;
+    }
+    const std::vector<PicturePixels> textures =
+        MaterialTextures(*scene, *files, pluginFolder, stop);
+    ModelCanvas canvas(*scene, bounds, textures);
+    if (stop() || !canvas.Draw(MODEL_PICTURE_SIDE, MODEL_PICTURE_SIDE, full)) {
+        return PREVIEW_NOT_DECODED;
+    }
+    if (pane.width > 0 && pane.height > 0 &&
+        !canvas.Draw(std::min(pane.width, LARGEST_THUMBNAIL_SIDE),
+                     std::min(pane.height, LARGEST_THUMBNAIL_SIDE), thumbnail)) {
+        return PREVIEW_NOT_DECODED;
+    }
+    facts = FactsOf(*scene, bounds);
+    return PREVIEW_DECODED;
+}

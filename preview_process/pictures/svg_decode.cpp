@@ -1,0 +1,101 @@
+#include "preview_process/pictures/svg_decode.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include <cairo.h>
+#include <librsvg/rsvg.h>
+
+#include "preview_process/pictures/svg_embedded_pictures.h"
+#include "preview_shared/pixel_conversion.h"
+
+namespace {
+
+struct GObjectUnref {
+    void operator()(gpointer object) const { g_object_unref(object); }
+};
+struct SurfaceDestroy {
+    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+};
+struct CairoDestroy {
+    void operator()(cairo_t* cairo) const { cairo_destroy(cairo); }
+};
+
+struct RenderSize {
+    int width = 0;
+    int height = 0;
+};
+
+// The document's own size in pixels, else the default on the longer side.
+RenderSize SizeOf(RsvgHandle* handle) {
+    double width = 0, height = 0;
+    if (!rsvg_handle_get_intrinsic_size_in_pixels(handle, &width, &height) || width <= 0 ||
+        height <= 0) {
+        gboolean hasWidth, hasHeight, hasViewBox;
+        RsvgLength lengthW, lengthH;
+        RsvgRectangle viewBox;
+        rsvg_handle_get_intrinsic_dimensions(handle, &hasWidth, &lengthW, &hasHeight, &lengthH,
+                                             &hasViewBox, &viewBox);
+        const double ratio = hasViewBox && viewBox.width > 0 && viewBox.height > 0
+                                 ? viewBox.width / viewBox.height
+                                 : 1.0;
+        width = ratio >= 1 ? SVG_DEFAULT_SIZE : SVG_DEFAULT_SIZE * ratio;
+        height = ratio >= 1 ? SVG_DEFAULT_SIZE / ratio : SVG_DEFAULT_SIZE;
+    }
+    const double shrink = std::min(1.0, SVG_LARGEST_SIZE / std::max(width, height));
+    return {std::max(1, static_cast<int>(std::lround(width * shrink))),
+            std::max(1, static_cast<int>(std::lround(height * shrink)))};
+}
+
+}  // namespace
+
+bool DecodeSvg(const std::vector<unsigned char>& bytes, PicturePixels& pixels) {
+    if (bytes.empty()) return false;
+    const long long largest = static_cast<long long>(SVG_LARGEST_SIZE) * SVG_LARGEST_SIZE;
+    if (!EmbeddedPicturesWithin(std::string(bytes.begin(), bytes.end()), largest)) return false;
+    // Made from memory with no base file, the document can reach no other file.
+    GError* error = nullptr;
+    std::unique_ptr<RsvgHandle, GObjectUnref> handle(
+        rsvg_handle_new_from_data(bytes.data(), bytes.size(), &error));
+    if (!handle) {
+        g_clear_error(&error);
+        return false;
+    }
+    rsvg_handle_set_dpi(handle.get(), 96);
+    const RenderSize size = SizeOf(handle.get());
+    std::unique_ptr<cairo_surface_t, SurfaceDestroy> surface(
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.width, size.height));
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return false;
+    {
+        std::unique_ptr<cairo_t, CairoDestroy> cairo(cairo_create(surface.get()));
+        const RsvgRectangle viewport{0, 0, double(size.width), double(size.height)};
+        if (!rsvg_handle_render_document(handle.get(), cairo.get(), &viewport, &error)) {
+            g_clear_error(&error);
+            return false;
+        }
+    }
+    cairo_surface_flush(surface.get());
+
+    if (!pixels.Allocate(size.width, size.height, true)) return false;
+    unsigned char* rgb = pixels.rgb.get();
+    unsigned char* alpha = pixels.alpha.get();
+    const unsigned char* rows = cairo_image_surface_get_data(surface.get());
+    const int stride = cairo_image_surface_get_stride(surface.get());
+    for (int y = 0; y < size.height; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(rows + std::size_t(y) * stride);
+        for (int x = 0; x < size.width; ++x) {
+            // Cairo's pixels are premultiplied 0xAARRGGBB words.
+            const std::uint32_t pixel = row[x];
+            const auto a = static_cast<std::uint8_t>(pixel >> 24);
+            const std::size_t i = std::size_t(y) * size.width + x;
+            rgb[3 * i] = Unpremultiply(static_cast<std::uint8_t>(pixel >> 16), a);
+            rgb[3 * i + 1] = Unpremultiply(static_cast<std::uint8_t>(pixel >> 8), a);
+            rgb[3 * i + 2] = Unpremultiply(static_cast<std::uint8_t>(pixel), a);
+            alpha[i] = a;
+        }
+    }
+    return true;
+}
