@@ -18,8 +18,9 @@ ensure_packages() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
-# What building and running the program needs.
-BUILD_PACKAGES=(cmake make g++ pkg-config libwxgtk3.2-dev libwxgtk-media3.2-dev libgtk-3-dev zlib1g-dev
+# What building and running the program needs; ccache keeps the objects of
+# every build on this machine, so a build repeated in any clone is quick.
+BUILD_PACKAGES=(cmake make g++ ccache pkg-config libwxgtk3.2-dev libwxgtk-media3.2-dev libgtk-3-dev zlib1g-dev
     libseccomp-dev
     libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev libopenimageio-dev librsvg2-dev
     libwebp-dev libjpeg-dev libspng-dev libfreetype-dev libassimp-dev libosmesa6-dev)
@@ -32,10 +33,20 @@ mapfile -t RUN_PACKAGES < <(cat "$(dirname "${BASH_SOURCE[0]}")/media_packages.t
     "$(dirname "${BASH_SOURCE[0]}")/recommended_packages.txt")
 HEADLESS_PACKAGES=(xvfb xauth)
 
-# Configures and builds into the folder $1 with the extra CMake arguments after it.
-build_into() {
+# The compiler cache is shared by clones in any folder: paths below the
+# clone are hashed relative to it, and the folder a build runs in is left out.
+export CCACHE_BASEDIR="$REPO_ROOT"
+export CCACHE_NOHASHDIR=1
+
+# Configures the folder $1 with the extra CMake arguments after it.
+configure_into() {
     local folder="$1"
     shift
-    cmake -S "$REPO_ROOT" -B "$REPO_ROOT/$folder" "$@" >/dev/null
-    cmake --build "$REPO_ROOT/$folder" -j "$(nproc)"
+    cmake -S "$REPO_ROOT" -B "$REPO_ROOT/$folder" -DCMAKE_CXX_COMPILER_LAUNCHER=ccache "$@" >/dev/null
+}
+
+# Configures and builds into the folder $1 with the extra CMake arguments after it.
+build_into() {
+    configure_into "$@"
+    cmake --build "$REPO_ROOT/$1" -j "$(nproc)"
 }

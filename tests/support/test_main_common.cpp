@@ -3,6 +3,7 @@
 #include <unistd.h>
 #include <chrono>
 #include <cstdio>
+#include <future>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -66,6 +67,15 @@ void InstallAssertHandler() {
 
 void InstallWatchdog(int seconds) {
     watchState->limit = std::chrono::seconds(seconds);
-    std::thread(Watch).detach();
+    // Tests go on only once the thread is running: a test that forks while a
+    // thread is still being set up (which allocates) gets a child whose
+    // allocator stays locked, a hang under AddressSanitizer.
+    std::promise<void> running;
+    std::future<void> started = running.get_future();
+    std::thread([&running] {
+        running.set_value();
+        Watch();
+    }).detach();
+    started.wait();
     testing::UnitTest::GetInstance()->listeners().Append(new Watchdog);
 }
