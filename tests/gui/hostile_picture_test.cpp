@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <wx/uiaction.h>
+
 #include "harness/hostile_pictures.h"
 #include "harness/media_files.h"
 #include "preview_client/preview_process.h"
@@ -71,16 +73,19 @@ const std::vector<HostileCase>& Cases() {
 
 class HostilePictureTest : public FrameTest {
   protected:
-    // Clicks the asset's row without waiting for its picture, as a user
-    // moves on while it decodes.
-    void Select(const std::string& asset) {
+    // Where the asset's row is clicked, in the list, scrolled into view.
+    wxPoint RowPoint(const std::string& asset) {
         const long row = RowOf(asset);
         Probe().List()->EnsureVisible(row);
         PumpFor(20);
         wxRect rect;
         Probe().List()->GetItemRect(row, rect);
-        ClickAt(Probe().List(), wxPoint(rect.x + 20, rect.y + rect.height / 2));
+        return wxPoint(rect.x + 20, rect.y + rect.height / 2);
     }
+
+    // Clicks the asset's row without waiting for its picture, as a user
+    // moves on while it decodes.
+    void Select(const std::string& asset) { ClickAt(Probe().List(), RowPoint(asset)); }
 
     // Selects the small picture and waits for it to be drawn.
     ::testing::AssertionResult SmallPictureShows() {
@@ -165,9 +170,20 @@ TEST_F(HostilePictureTest, APaneThatWaitsSaysItIsDecoding) {
     WritePng("assets/Zz/small.png", 48, 32);
     const FakePreviewProcess silent("silent");
     OpenFrame();
-    Select("First/picture");
-    PumpFor(100);
-    EXPECT_FALSE(Probe().ThumbDecoding()->IsShown()) << "said before the picture was slow";
+    // Never said before its delay has passed since the click, however long
+    // the click and the pumping take on a busy machine.
+    wxUIActionSimulator simulator;
+    simulator.MouseMove(Probe().List()->ClientToScreen(RowPoint("First/picture")));
+    PumpFor(30);
+    const long long clicked = NowMs();
+    simulator.MouseClick();
+    bool saidEarly = false;
+    PumpUntil([&] {
+        if (NowMs() - clicked >= DECODING_NOTICE_MS) return true;
+        saidEarly = saidEarly || Probe().ThumbDecoding()->IsShown();
+        return false;
+    });
+    EXPECT_FALSE(saidEarly) << "said before the picture was slow";
     EXPECT_TRUE(PumpUntil(
         [this] {
             return Probe().ThumbDecoding()->IsShownOnScreen() &&
