@@ -33,7 +33,7 @@ constexpr int DECODING_NOTICE_MS = 200;
 
 // The main window: lifecycle, scan, filter, annotation editing, preview and
 // hand-off. The handlers stay thin; the rules live in store/, catalogue/ and
-// images/.
+// preview_client/.
 class OrganizerFrame : public OrganizerFrameGui {
   public:
     OrganizerFrame();

@@ -31,7 +31,7 @@ struct PreviewOutcome {
     ModelFacts model{};       // a drawn model's; zero for a picture
 };
 
-// The window's side of the preview process (preview_process_main.cpp): it
+// The window's side of the preview process (preview_process/main.cpp): it
 // starts the process when first needed and again after it has died or been
 // ended, hands it files as open descriptors, and checks everything that
 // comes back, since a process that parses hostile files may be anyone's.
