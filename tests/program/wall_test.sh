@@ -15,7 +15,7 @@ fail() {
 
 # assimp, Mesa's OSMesa, librsvg, libwebp, libjpeg, OpenImageIO, FreeType,
 # and FFmpeg's libav libraries.
-parsers='^lib(assimp|OSMesa|rsvg|webp|sharpyuv|jpeg|turbojpeg|OpenImageIO|freetype|avcodec|avformat|avutil|avfilter|avdevice|swscale|swresample)[.-]'
+parsers='^lib(assimp|OSMesa|rsvg|webp|webpdemux|webpmux|sharpyuv|jpeg|turbojpeg|OpenImageIO|freetype|avcodec|avformat|avutil|avfilter|avdevice|swscale|swresample)[.-]'
 for program in "$@"; do
     needed="$(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')" ||
         { fail "readelf could not read $program"; continue; }
