@@ -31,6 +31,11 @@ wxImage DecodeCachedThumbnail(PreviewProcess& process, const std::vector<UniqueF
     return wxImage();
 }
 
+// A crash on an asset is named to the user, once a run.
+void NameAnyCrash(PreviewProcess& process, const wxString& path, const PreviewOutcome& outcome) {
+    if (outcome.kind == PreviewOutcome::CRASHED) process.NameCrash(path.utf8_string());
+}
+
 // `image` fitted into the pane; invalid when the pane has no area.
 wxImage FittedThumbnail(const wxImage& image, PixelSize pane) {
     const PixelSize thumb = FitThumbnail({image.GetWidth(), image.GetHeight()}, pane);
@@ -99,6 +104,7 @@ DecodedPreview PreviewDecoder::Decode(PreviewProcess& process, const Job& job,
         if (!quick.IsOk() && (format == PictureFormat::JPEG || format == PictureFormat::WEBP)) {
             PreviewOutcome scaled =
                 process.Decode(file.Get(), format, job.thumbnailPane, stop, true);
+            NameAnyCrash(process, job.path, scaled);
             if (scaled.kind == PreviewOutcome::PICTURE) {
                 quick = ImageOfPixels(std::move(scaled.pixels));
             }
@@ -113,9 +119,11 @@ DecodedPreview PreviewDecoder::Decode(PreviewProcess& process, const Job& job,
     SideFiles sideFiles(std::string(job.path.fn_str()));
     PreviewOutcome outcome =
         process.Decode(file.Get(), format, job.thumbnailPane, stop, false, &sideFiles);
+    NameAnyCrash(process, job.path, outcome);
     if (outcome.kind != PreviewOutcome::PICTURE) {
         // Not to the media control either: its plug-ins would decode the
-        // picture in this process after all.
+        // picture in this process after all. Only a decoder's refusal is
+        // kept in the shared cache: a crash or a time-out may pass.
         decoded.kind = DecodedPreview::NOTHING;
         if (cache && outcome.kind == PreviewOutcome::NOT_A_PICTURE && !superseded) {
             cache->StoreFailure();
@@ -168,6 +176,7 @@ DecodedPreview PreviewDecoder::DrawThumbnail(PreviewProcess& process, const Job&
     }
     PreviewOutcome outcome = process.Decode(file.Get(), format, job.thumbnailPane,
                                             [&superseded] { return superseded.load(); });
+    NameAnyCrash(process, job.path, outcome);
     if (outcome.kind == PreviewOutcome::THUMBNAIL && !superseded) {
         decoded.thumbnail = ImageOfPixels(std::move(outcome.pixels));
         if (cache) cache->Store(decoded.thumbnail, true);

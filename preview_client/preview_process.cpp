@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "descriptors/program_path.h"
+#include "preview_client/preview_environment.h"
 #include "preview_shared/preview_protocol.h"
 
 extern char** environ;
@@ -33,6 +34,13 @@ constexpr auto STOP_GRACE = std::chrono::milliseconds(200);
 constexpr auto LONGEST_DECODE = std::chrono::seconds(20);
 
 constexpr int SEALS = F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE;
+
+// After this many failed processes in a row, each next start waits, from
+// the shortest pause, doubling, to the longest: a collection that crashes
+// the process on every file must not have it started again and again.
+constexpr int FAILURES_BEFORE_PAUSE = 2;
+constexpr auto SHORTEST_PAUSE = std::chrono::milliseconds(500);
+constexpr int LONGEST_PAUSE_DOUBLINGS = 6;
 
 // Set by tests on the window's thread, read on the decoding thread.
 std::mutex substituteMutex;
@@ -116,6 +124,19 @@ int AwaitMessage(int socket, int files, Clock::duration timeout, bool& fileReque
     return (ready[0].revents & POLLIN) != 0 ? 1 : -1;
 }
 
+// A connected pair of sockets for the process: ours never blocks, theirs
+// does, and theirs is never already one of the process's own numbers (dup2
+// onto itself would keep close-on-exec).
+bool SocketPair(UniqueFd& ours, UniqueFd& theirs) {
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) return false;
+    ours.Reset(ends[0]);
+    theirs.Reset(fcntl(ends[1], F_DUPFD_CLOEXEC, PREVIEW_FILES_SOCKET_FD + 1));
+    close(ends[1]);
+    const int flags = fcntl(ours.Get(), F_GETFL);
+    return theirs.Valid() && flags >= 0 && fcntl(ours.Get(), F_SETFL, flags | O_NONBLOCK) == 0;
+}
+
 }  // namespace
 
 std::string PreviewProgramPath() {
@@ -182,19 +203,10 @@ void PreviewProcess::Discard() {
 
 bool PreviewProcess::EnsureRunning() {
     if (m_socket.Valid()) return true;
+    if (m_previewsOff || Clock::now() < m_noStartBefore) return false;
     Discard();  // reaps what went before
-    int ends[2];
-    if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) return false;
-    UniqueFd ours(ends[0]);
-    // Never already one of the process's numbers: dup2 onto itself would keep close-on-exec.
-    UniqueFd theirs(fcntl(ends[1], F_DUPFD_CLOEXEC, PREVIEW_FILES_SOCKET_FD + 1));
-    close(ends[1]);
-    if (!theirs.Valid()) return false;
-    if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) return false;
-    UniqueFd oursForFiles(ends[0]);
-    UniqueFd theirsForFiles(fcntl(ends[1], F_DUPFD_CLOEXEC, PREVIEW_FILES_SOCKET_FD + 1));
-    close(ends[1]);
-    if (!theirsForFiles.Valid()) return false;
+    UniqueFd ours, theirs, oursForFiles, theirsForFiles;
+    if (!SocketPair(ours, theirs) || !SocketPair(oursForFiles, theirsForFiles)) return false;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, theirs.Get(), PREVIEW_SOCKET_FD);
@@ -209,8 +221,12 @@ bool PreviewProcess::EnsureRunning() {
     posix_spawn_file_actions_addclosefrom_np(&actions, PREVIEW_FILES_SOCKET_FD + 1);
     const std::string program = PreviewProgramPath();
     char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    std::vector<std::string> environment = PreviewEnvironment(environ);
+    std::vector<char*> envp;
+    for (std::string& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
     pid_t pid;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned == 0) {
         std::lock_guard<std::mutex> lock(m_processMutex);
@@ -220,8 +236,14 @@ bool PreviewProcess::EnsureRunning() {
     m_filesSocket = std::move(oursForFiles);
     if (spawned != 0 || !AwaitReady()) {
         Discard();
-        Warn(m_startFailureSaid, "Pictures cannot be previewed: the preview program \"" + program +
-                                     "\" is missing or could not start.");
+        if (m_previewsOff) {
+            Warn(m_unconfinedSaid, "Previews are off: the preview program \"" + program +
+                                       "\" could not confine itself in its sandbox.");
+        } else {
+            CountFailure();
+            Warn(m_startFailureSaid, "Pictures cannot be previewed: the preview program \"" +
+                                         program + "\" is missing or could not start.");
+        }
         return false;
     }
     return true;
@@ -234,8 +256,35 @@ bool PreviewProcess::AwaitReady() {
     int attached = -1;
     const ssize_t size = ReceiveWithDescriptor(m_socket.Get(), &answer, sizeof answer, attached);
     UniqueFd unexpected(attached);
-    return size == sizeof answer && answer.id == 0 && answer.status == PREVIEW_READY &&
-           !unexpected.Valid();
+    if (size != sizeof answer || answer.id != 0 || unexpected.Valid()) return false;
+    if (answer.status == PREVIEW_UNCONFINED) m_previewsOff = true;
+    if (answer.status != PREVIEW_READY) return false;
+    if ((answer.confinement & CONFINED_FILES) == 0) {
+        Warn(m_noLandlockSaid,
+             "Previews run in a weaker sandbox: this system's kernel has no Landlock, so the "
+             "preview program is kept from writing files and from the network, but not from "
+             "reading the user's files.");
+    }
+    if ((answer.confinement & CONFINED_NAMESPACES) == 0) {
+        Warn(m_noNamespacesSaid,
+             "Previews run without namespaces of their own: this system does not allow "
+             "unprivileged user namespaces.");
+    }
+    return true;
+}
+
+void PreviewProcess::CountFailure() {
+    ++m_failuresInARow;
+    if (m_failuresInARow < FAILURES_BEFORE_PAUSE) return;
+    const int doublings =
+        std::min(m_failuresInARow - FAILURES_BEFORE_PAUSE, LONGEST_PAUSE_DOUBLINGS);
+    m_noStartBefore = Clock::now() + SHORTEST_PAUSE * (1 << doublings);
+}
+
+void PreviewProcess::NameCrash(const std::string& file) {
+    Warn(m_crashSaid, "The preview program crashed on \"" + file +
+                          "\"; it is started again for "
+                          "the next file.");
 }
 
 PreviewOutcome PreviewProcess::Decode(int file, PictureFormat format, PixelSize thumbnailPane,
@@ -253,7 +302,12 @@ PreviewOutcome PreviewProcess::Decode(int file, PictureFormat format, PixelSize 
         sent = SendWithDescriptor(m_socket.Get(), &request, sizeof request, file);
         if (!sent) Discard();
     }
-    if (!sent) return {};
+    if (!sent) {
+        CountFailure();
+        PreviewOutcome died;
+        died.kind = PreviewOutcome::CRASHED;
+        return died;
+    }
     SideFiles none("");
     PreviewOutcome outcome =
         AwaitAnswer(request, sideFiles != nullptr ? *sideFiles : none, superseded);
@@ -274,10 +328,19 @@ PreviewOutcome PreviewProcess::AwaitAnswer(const PreviewRequest& request, SideFi
                          static_cast<int>(request.thumbnailHeight)};
     const Clock::time_point deadline = Clock::now() + LONGEST_DECODE;
     Clock::time_point stopDeadline = Clock::time_point::max();
+    PreviewOutcome::Kind failure = PreviewOutcome::BROKEN;
     while (true) {
         const Clock::time_point now = Clock::now();
-        if (now >= deadline || now >= stopDeadline) break;
+        if (now >= deadline) {
+            failure = PreviewOutcome::TIMED_OUT;
+            break;
+        }
+        if (now >= stopDeadline) {
+            failure = PreviewOutcome::STOPPED;
+            break;
+        }
         if (stopDeadline == Clock::time_point::max() && superseded()) {
+            // Not sent when the socket is full: the grace runs out all the same.
             const PreviewRequest stop{id, 0, 0, 0, 0};
             SendWithDescriptor(m_socket.Get(), &stop, sizeof stop, -1);
             stopDeadline = now + STOP_GRACE;
@@ -287,7 +350,10 @@ PreviewOutcome PreviewProcess::AwaitAnswer(const PreviewRequest& request, SideFi
         const int waiting = AwaitMessage(
             m_socket.Get(), m_filesSocket.Get(),
             std::min<Clock::duration>(std::chrono::milliseconds(10), left), fileRequest);
-        if (waiting < 0) break;  // the process died on this file
+        if (waiting < 0) {
+            failure = PreviewOutcome::CRASHED;  // the process died on this file
+            break;
+        }
         if (waiting == 0) continue;
         if (fileRequest) {
             if (!sideFiles.Serve(m_filesSocket.Get(), id)) break;
@@ -298,7 +364,10 @@ PreviewOutcome PreviewProcess::AwaitAnswer(const PreviewRequest& request, SideFi
         const ssize_t size =
             ReceiveWithDescriptor(m_socket.Get(), &answer, sizeof answer, attached);
         UniqueFd pixels(attached);
-        if (size <= 0) break;
+        if (size == 0) {
+            failure = PreviewOutcome::CRASHED;
+            break;
+        }
         if (size != sizeof answer || answer.id > id || answer.id == 0) break;  // broken protocol
         if (answer.id < id) continue;  // the answer to a decode given up before
         if (!PlausibleFacts(IsModelFormat(format) && answer.status == PREVIEW_DECODED,
@@ -311,6 +380,7 @@ PreviewOutcome PreviewProcess::AwaitAnswer(const PreviewRequest& request, SideFi
             case PREVIEW_DECODED:
                 if (!pixels.Valid() || !TakePictures(pixels.Get(), pane, outcome)) break;
                 outcome.kind = PreviewOutcome::PICTURE;
+                m_failuresInARow = 0;
                 return outcome;
             case PREVIEW_THUMBNAIL_ONLY:
                 // One picture only, within the pane.
@@ -320,13 +390,16 @@ PreviewOutcome PreviewProcess::AwaitAnswer(const PreviewRequest& request, SideFi
                     break;
                 }
                 outcome.kind = PreviewOutcome::THUMBNAIL;
+                m_failuresInARow = 0;
                 return outcome;
             case PREVIEW_NOT_DECODED:
                 if (pixels.Valid()) break;
+                m_failuresInARow = 0;
                 return outcome;
             case PREVIEW_DECODER_MISSING:
                 if (pixels.Valid()) break;
                 outcome.kind = PreviewOutcome::DECODER_MISSING;
+                m_failuresInARow = 0;
                 return outcome;
             default:
                 break;
@@ -334,5 +407,8 @@ PreviewOutcome PreviewProcess::AwaitAnswer(const PreviewRequest& request, SideFi
         break;  // a picture that does not check out, or an answer of no sense
     }
     Discard();
-    return {};
+    if (failure != PreviewOutcome::STOPPED) CountFailure();
+    PreviewOutcome outcome;
+    outcome.kind = failure;
+    return outcome;
 }

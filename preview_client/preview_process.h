@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -21,9 +22,13 @@ struct PreviewOutcome {
     enum Kind {
         PICTURE,          // `pixels` holds it
         THUMBNAIL,        // `pixels` holds a thumbnail that fits the pane, and no more
-        NOT_A_PICTURE,    // or a damaged one, or one beyond the limits
+        NOT_A_PICTURE,    // a decoder refused it: damaged, beyond the limits, or no picture
         DECODER_MISSING,  // its format's decoder is a package not installed
-        NO_PROCESS,       // the process could not be started
+        NO_PROCESS,       // the process could not be started, or waits after crashes
+        CRASHED,          // the process died on it
+        TIMED_OUT,        // the process took too long, and was ended
+        BROKEN,           // the process broke the protocol, and was ended
+        STOPPED,          // superseded, and ended as it did not stop in time
     };
     Kind kind = NOT_A_PICTURE;
     PicturePixels pixels;
@@ -37,8 +42,9 @@ struct PreviewOutcome {
 // comes back, since a process that parses hostile files may be anyone's.
 // A decode that is superseded is told to stop, and the process ended if it
 // does not; so is one that runs over the wall-clock limit, or a process
-// that breaks the protocol. One decode at a time; End may come from any
-// thread.
+// that breaks the protocol. Its sockets never block this side: a process
+// that stops reading is ended at the decode's deadline at the latest. One
+// decode at a time; End may come from any thread.
 class PreviewProcess {
   public:
     PreviewProcess() = default;
@@ -60,6 +66,8 @@ class PreviewProcess {
     void End();
     // What the user should be told, each kind of problem once: taken away.
     std::vector<std::string> TakeWarnings();
+    // Names the file a CRASHED outcome came from, once a run.
+    void NameCrash(const std::string& file);
 
   private:
     bool EnsureRunning();
@@ -69,11 +77,17 @@ class PreviewProcess {
     void Warn(bool& said, const std::string& text);
     // Ends the process and forgets it; the decoding thread's side of End.
     void Discard();
+    // Counts a process that failed to start or died, ended or broke the
+    // protocol on a file; after a few in a row the next start waits.
+    void CountFailure();
 
     std::mutex m_decoding;  // one decode, and one start, at a time
     UniqueFd m_socket;
     UniqueFd m_filesSocket;  // the process asks for a model's other files here
     std::uint32_t m_lastId = 0;
+    bool m_previewsOff = false;  // the process could not confine itself
+    int m_failuresInARow = 0;
+    std::chrono::steady_clock::time_point m_noStartBefore{};
 
     // The process and those ended but not yet gone, reaped without waiting:
     // a process stuck in a hung file system goes only when the kernel lets
@@ -86,6 +100,10 @@ class PreviewProcess {
     std::vector<std::string> m_warnings;
     bool m_startFailureSaid = false;
     bool m_decoderMissingSaid = false;
+    bool m_unconfinedSaid = false;
+    bool m_noLandlockSaid = false;
+    bool m_noNamespacesSaid = false;
+    bool m_crashSaid = false;
 };
 
 // The preview process's program: beside the running program (the build

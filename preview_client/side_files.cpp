@@ -67,24 +67,19 @@ int SideFiles::Open(const std::string& name) {
     ++m_asked;
     if (name.empty() || name.find('\0') != std::string::npos) return -1;
     std::string path = m_modelFolder + name;
-    // Looked at before it is opened, since opening a device or a pipe may
-    // block or have effects of its own; checked again once open, since the
-    // name may lead elsewhere by then.
-    struct stat before, after;
     UniqueFd found(OpenBeneath(m_author.Get(), path, O_PATH));
     if (!found.Valid() && errno == ENOENT) {
         path = NameInOtherCase(m_author.Get(), path);
         if (path.empty()) return -1;
         found.Reset(OpenBeneath(m_author.Get(), path, O_PATH));
     }
-    if (!found.Valid() || !IsRegularFile(found.Get(), before)) return -1;
-    UniqueFd file(OpenBeneath(m_author.Get(), path, READ_WITHOUT_BLOCKING));
-    if (!file.Valid() || !IsRegularFile(file.Get(), after) || after.st_dev != before.st_dev ||
-        after.st_ino != before.st_ino ||
-        static_cast<std::uint64_t>(after.st_size) > MAX_MODEL_SIDE_FILE_BYTES - m_bytes) {
+    struct stat info;
+    UniqueFd file(found.Valid() ? OpenPlaceForReading(found.Get(), info) : -1);
+    if (!file.Valid() ||
+        static_cast<std::uint64_t>(info.st_size) > MAX_MODEL_SIDE_FILE_BYTES - m_bytes) {
         return -1;
     }
-    m_bytes += static_cast<std::uint64_t>(after.st_size);
+    m_bytes += static_cast<std::uint64_t>(info.st_size);
     ++m_granted;
     return file.Release();
 }
@@ -96,6 +91,7 @@ bool SideFiles::Serve(int socket, std::uint32_t id) {
     UniqueFd unexpected(attached);
     const std::size_t header = sizeof request.id;
     if (size < static_cast<ssize_t>(header) || unexpected.Valid()) return false;
+    if (++m_requests > MAX_MODEL_SIDE_FILES) return false;  // a process asking on and on
     UniqueFd file;
     if (request.id == id) {
         file.Reset(Open(std::string(request.path, static_cast<std::size_t>(size) - header)));

@@ -20,7 +20,9 @@ class SideFiles {
     // whose name differs only in case; -1 when refused.
     int Open(const std::string& name);
     // Answers the request waiting on `socket`, granted or refused, when it
-    // belongs to decode `id`; false when the message makes no sense.
+    // belongs to decode `id`; false when the message makes no sense, when
+    // it is one more than a model may ask for, or when the answer cannot be
+    // sent at once.
     bool Serve(int socket, std::uint32_t id);
     // How many files have been granted so far.
     int Granted() const { return m_granted; }
@@ -29,6 +31,7 @@ class SideFiles {
     UniqueFd m_author;
     std::string m_modelFolder;  // relative to the author folder, with a trailing '/'
     int m_asked = 0;
+    int m_requests = 0;  // served, whatever they asked
     int m_granted = 0;
     std::uint64_t m_bytes = 0;
 };

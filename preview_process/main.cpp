@@ -4,8 +4,8 @@
 // program starts it once and asks again and again; it gets each file as an
 // open descriptor and answers with the pixels in a sealed memory file. Its
 // socket to the program is descriptor 3 (messages in preview_protocol.h).
-// It is confined before the first request (sandbox.h) and bounded in memory
-// and processor time; the program ends it when a decode takes too long.
+// It is confined before its second thread and its first request
+// (sandbox.h); the program ends it when a decode takes too long.
 // Models are drawn here too, and the other files a model names are asked of
 // the program on descriptor 4. When the program goes, the socket closes and
 // the process ends.
@@ -13,7 +13,6 @@
 #include <malloc.h>
 #include <poll.h>
 #include <sys/mman.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,38 +36,12 @@
 #include "preview_process/pictures/picture_decode.h"
 #include "preview_process/pictures/texture_plugin.h"
 #include "preview_process/pictures/toolkit_decode.h"
+#include "preview_process/process_limits.h"
 #include "preview_process/sandbox.h"
 #include "preview_process/sounds_videos/media_decode.h"
 #include "preview_shared/preview_protocol.h"
 
 namespace {
-
-// A hostile file may not make the process take the machine's memory: at
-// most 8 GiB, which a 16384 by 16384 picture and its samples fit in.
-void LimitMemory() {
-#ifndef BRINDLEMARK_ADDRESS_SANITIZER  // which reserves far more address space
-    const rlimit memory{8ULL << 30, 8ULL << 30};
-    setrlimit(RLIMIT_AS, &memory);
-#endif
-}
-
-// Each decode may use this much processor time beyond what the process has
-// used so far; past it the kernel ends the process. The program's own
-// limit on the wall clock is shorter: this one holds should it fail.
-constexpr rlim_t DECODE_PROCESSOR_SECONDS = 60;
-
-void LimitProcessorTimeOfNextDecode() {
-    rusage used;
-    if (getrusage(RUSAGE_SELF, &used) != 0) return;
-    const rlim_t spent = static_cast<rlim_t>(used.ru_utime.tv_sec + used.ru_stime.tv_sec);
-    rlimit processor;
-    if (getrlimit(RLIMIT_CPU, &processor) != 0) return;
-    processor.rlim_cur = spent + DECODE_PROCESSOR_SECONDS;
-    if (processor.rlim_max != RLIM_INFINITY && processor.rlim_cur > processor.rlim_max) {
-        processor.rlim_cur = processor.rlim_max;
-    }
-    setrlimit(RLIMIT_CPU, &processor);
-}
 
 bool WritePicture(int file, const PicturePixels& pixels) {
     PicturePixelsHeader header;
@@ -144,8 +117,8 @@ bool ProgramMovedOn() {
 }
 
 bool Answer(std::uint32_t id, PreviewStatus status, int pixels = -1,
-            const ModelFacts& model = ModelFacts{}) {
-    const PreviewAnswer answer{id, status, model};
+            const ModelFacts& model = ModelFacts{}, std::uint32_t confinement = 0) {
+    const PreviewAnswer answer{id, status, model, confinement};
     return SendWithDescriptor(PREVIEW_SOCKET_FD, &answer, sizeof answer, pixels);
 }
 
@@ -213,8 +186,6 @@ int main() {
     // instead of fresh pages from the kernel each time.
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 64 << 20);
-    LimitMemory();
-    EndWithTheProgram();
     wxInitializer toolkit;
     wxLog::EnableLogging(false);
     // An assertion inside a reader is a damaged file, not a dialog.
@@ -224,20 +195,30 @@ int main() {
     const std::string pluginFolder = FolderOfRunningProgram();
     std::vector<std::string> readable = SystemReadableFolders();
     readable.push_back(pluginFolder);
-    std::string problem;
-    if (!toolkit.IsOk() || !EnterSandbox(readable, problem)) {
-        // The program says that the process could not start; the reason is
-        // for whoever starts it by hand.
-        std::fprintf(stderr, "%s: %s\n", PREVIEW_PROGRAM_NAME,
-                     toolkit.IsOk() ? problem.c_str() : "the toolkit did not start");
+    std::string problem = "the toolkit did not start";
+    std::uint32_t confinement = 0;
+    // Threads start only once the process is confined, so that each is.
+    bool confined = toolkit.IsOk() && ConfineThisProcess(readable, confinement, problem);
+    if (confined) {
+        EndWithTheProgram();
+        confined = EveryThreadConfined(problem);
+    }
+    if (!confined) {
+        // The program says that previews are off; the reason is for whoever
+        // starts the process by hand.
+        std::fprintf(stderr, "%s: %s\n", PREVIEW_PROGRAM_NAME, problem.c_str());
+        Answer(0, PREVIEW_UNCONFINED);
         _exit(1);
     }
-    if (!Answer(0, PREVIEW_READY)) _exit(0);
+    if (!Answer(0, PREVIEW_READY, -1, ModelFacts{}, confinement)) _exit(0);
     // Loaded beside the first requests, so that the program's first pictures
     // need not wait for the plug-in's many libraries; a texture asked for
     // meanwhile waits for the loading to end.
     std::thread([&pluginFolder] { TextureDecoder(pluginFolder); }).detach();
 
+    // The process's processor time for its life spent, it ends between
+    // decodes, and the program starts another.
+    if (!LimitProcessorTimeOfNextDecode()) _exit(0);
     while (true) {
         PreviewRequest request;
         int attached = -1;
@@ -247,7 +228,6 @@ int main() {
         if (size <= 0) _exit(0);  // the program has gone
         // A stop for a decode already answered, or a message of no sense.
         if (size != sizeof request || !file.Valid()) continue;
-        LimitProcessorTimeOfNextDecode();
         UniqueFd pixels;
         ModelFacts model{};
         const PreviewStatus status =
@@ -255,5 +235,6 @@ int main() {
         if (status != PREVIEW_DECODED) model = ModelFacts{};  // what a failed model had found
         file.Reset();
         if (!Answer(request.id, status, pixels.Get(), model)) _exit(0);
+        if (!LimitProcessorTimeOfNextDecode()) _exit(0);
     }
 }

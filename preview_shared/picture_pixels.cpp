@@ -2,7 +2,8 @@
 
 bool PicturePixels::Allocate(int pictureWidth, int pictureHeight, bool withAlpha) {
     *this = PicturePixels();
-    if (pictureWidth <= 0 || pictureHeight <= 0 ||
+    if (pictureWidth <= 0 || pictureHeight <= 0 || pictureWidth > MAX_PICTURE_SIDE ||
+        pictureHeight > MAX_PICTURE_SIDE ||
         static_cast<long long>(pictureWidth) * pictureHeight > MAX_PICTURE_PIXELS) {
         return false;
     }

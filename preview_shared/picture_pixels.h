@@ -21,7 +21,8 @@ struct PicturePixels {
     Bytes alpha;
 
     // Makes room for a picture of this size; false, leaving the picture
-    // empty, when the size is not positive or the memory is not there.
+    // empty, when the size is not positive or beyond the limits, or the
+    // memory is not there.
     bool Allocate(int pictureWidth, int pictureHeight, bool withAlpha);
     std::size_t PixelCount() const {
         return static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
@@ -43,3 +44,6 @@ constexpr std::size_t MAX_PICTURE_FILE_BYTES = std::size_t(1) << 30;
 // Pictures with more pixels than this are not decoded (16384 by 16384):
 // a hostile header must not make the decoder claim the machine's memory.
 constexpr long long MAX_PICTURE_PIXELS = 16384LL * 16384LL;
+// Nor with a side longer than this: a picture one pixel high and millions
+// wide is a lie, not a texture.
+constexpr int MAX_PICTURE_SIDE = 1 << 16;

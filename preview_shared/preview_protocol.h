@@ -36,6 +36,18 @@ enum PreviewStatus : std::int32_t {
     // The memory file holds only a thumbnail, no larger than the request's
     // thumbnail pane: a sound's waveform or a video's frame.
     PREVIEW_THUMBNAIL_ONLY = 4,
+    // Instead of PREVIEW_READY: the process could not confine itself, and
+    // decodes nothing.
+    PREVIEW_UNCONFINED = 5,
+};
+
+// With PREVIEW_READY, what confines the process beyond its system-call
+// filter, one bit a kernel feature.
+enum PreviewConfinement : std::uint32_t {
+    CONFINED_FILES = 1,       // Landlock: reading beneath the system's folders only
+    CONFINED_NETWORK = 2,     // Landlock: no TCP bind or connect
+    CONFINED_SCOPES = 4,      // Landlock: signals and abstract sockets kept within
+    CONFINED_NAMESPACES = 8,  // user, network and IPC namespaces of its own
 };
 
 // What a drawn model is made of; all zero for anything else.
@@ -51,6 +63,7 @@ struct PreviewAnswer {
     std::uint32_t id;
     std::int32_t status;
     ModelFacts model;
+    std::uint32_t confinement;  // PreviewConfinement bits, with PREVIEW_READY
 };
 
 // While it decodes request `id`, the process may ask for one more file the
@@ -68,7 +81,8 @@ struct PreviewFileAnswer {
 };
 
 // What one model may ask for beyond its own file: this many files, asked
-// for or refused, and this many bytes in all.
+// for or refused, and this many bytes in all. A process that asks for more
+// is broken, and ended.
 constexpr int MAX_MODEL_SIDE_FILES = 64;
 constexpr std::uint64_t MAX_MODEL_SIDE_FILE_BYTES = std::uint64_t(512) << 20;
 

@@ -1,12 +1,13 @@
-// A preview process that breaks the protocol on its first request, in the
-// way BRINDLEMARK_FAKE_PREVIEW names, as a compromised one might; it then
-// waits until the program ends it. The program must survive each.
+// A preview process that breaks the protocol on its first request, as a
+// compromised one might, in the way its program name names after its last
+// "fake-preview-" (the tests start it through a link of that name, since the
+// program passes a preview process no variables of its own); it then waits
+// until the program ends it. The program must survive each.
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -17,7 +18,7 @@
 namespace {
 
 void Answer(std::uint32_t id, PreviewStatus status, int fd = -1) {
-    const PreviewAnswer answer{id, status, {}};
+    const PreviewAnswer answer{id, status, {}, 0};
     SendWithDescriptor(PREVIEW_SOCKET_FD, &answer, sizeof answer, fd);
 }
 
@@ -76,11 +77,43 @@ void WaitToBeEnded() {
     }
 }
 
+// Asks for the model's other files again and again, reading no answer.
+void FloodWithSideFileRequests(std::uint32_t id) {
+    PreviewFileRequest request{};
+    request.id = id;
+    std::memcpy(request.path, "texture.png", 11);
+    for (int asked = 0; asked < 100000; ++asked) {
+        if (!SendWithDescriptor(PREVIEW_FILES_SOCKET_FD, &request, sizeof request.id + 11, -1)) {
+            return;
+        }
+    }
+}
+
+// A header for a picture one pixel high and MAX_PICTURE_PIXELS wide, and
+// room for all its pixels, which the memory file holds without using any.
+int OneLongSideFile() {
+    const int fd = MemoryFile();
+    WritePicture(fd, static_cast<int>(MAX_PICTURE_PIXELS), 1, 0);
+    if (ftruncate(fd, static_cast<off_t>(sizeof(PicturePixelsHeader) + 3 * MAX_PICTURE_PIXELS)) !=
+        0) {
+        return -1;
+    }
+    Seal(fd);
+    return fd;
+}
+
 }  // namespace
 
-int main() {
-    const char* mode = std::getenv("BRINDLEMARK_FAKE_PREVIEW");
-    const std::string how = mode != nullptr ? mode : "";
+int main(int, char** argv) {
+    const std::string name = argv[0];
+    const std::string marker = "fake-preview-";
+    const std::size_t found = name.rfind(marker);
+    const std::string how = found == std::string::npos ? "" : name.substr(found + marker.size());
+    if (how == "exit-at-once") return 0;
+    if (how == "never-ready") {
+        WaitToBeEnded();
+        return 0;
+    }
     Answer(0, PREVIEW_READY);
     PreviewRequest request{};
     int file = -1;
@@ -99,6 +132,10 @@ int main() {
     } else if (how == "oversized-thumbnail" || how == "trailing-bytes") {
         Answer(request.id, PREVIEW_DECODED,
                PictureAndMoreFile(request, how == "oversized-thumbnail"));
+    } else if (how == "side-file-flood") {
+        FloodWithSideFileRequests(request.id);
+    } else if (how == "one-long-side") {
+        Answer(request.id, PREVIEW_DECODED, OneLongSideFile());
     } else if (how == "wrong-id") {
         Answer(request.id + 7, PREVIEW_DECODED, PixelsFile(16, 16, true));
     }

@@ -122,17 +122,18 @@ TEST_F(HostilePictureTest, TheWindowOutlivesEveryHostilePictureAndStaysSmall) {
     EXPECT_LT(NowMs() - start, 1000 * TestTimeScale());
 }
 
-// The fake preview process in the way `mode` names, until the test ends.
+// The fake preview process in the way `mode` names, until the test ends,
+// started through a link in `folder` whose name says the mode.
 class FakePreviewProcess {
   public:
-    explicit FakePreviewProcess(const char* mode) {
-        setenv("BRINDLEMARK_FAKE_PREVIEW", mode, 1);
-        SubstitutePreviewProgram(BRINDLEMARK_FAKE_PREVIEW_PROCESS);
+    FakePreviewProcess(const std::string& folder, const char* mode) {
+        const std::string link = folder + "/fake-preview-" + mode;
+        if (symlink(BRINDLEMARK_FAKE_PREVIEW_PROCESS, link.c_str()) != 0) {
+            ADD_FAILURE() << "no link " << link;
+        }
+        SubstitutePreviewProgram(link);
     }
-    ~FakePreviewProcess() {
-        SubstitutePreviewProgram("");
-        unsetenv("BRINDLEMARK_FAKE_PREVIEW");
-    }
+    ~FakePreviewProcess() { SubstitutePreviewProgram(""); }
     FakePreviewProcess(const FakePreviewProcess&) = delete;
     FakePreviewProcess& operator=(const FakePreviewProcess&) = delete;
 };
@@ -145,18 +146,21 @@ class LyingPreviewProcessTest : public HostilePictureTest,
 TEST_P(LyingPreviewProcessTest, TheProgramSurvivesAndTheNextPictureShows) {
     WritePng("assets/First/picture.png", 64, 64);
     WritePng("assets/Zz/small.png", 48, 32);
-    const FakePreviewProcess fake(GetParam());
+    const FakePreviewProcess fake(m_folder.Path(), GetParam());
     OpenFrame();
+    const long peakBefore = PeakResidentMib();
     Select("First/picture");
     PumpFor(1000);
     EXPECT_FALSE(Probe().FullBitmap()->GetImage().IsOk()) << "the fake's picture was shown";
+    EXPECT_LT(PeakResidentMib() - peakBefore, 100) << "MiB more at the peak";
     SubstitutePreviewProgram("");
     EXPECT_TRUE(SmallPictureShows());
 }
 
 INSTANTIATE_TEST_SUITE_P(Fakes, LyingPreviewProcessTest,
                          testing::Values("shrinking", "lying-header", "oversized-thumbnail",
-                                         "trailing-bytes", "wrong-id", "silent"),
+                                         "trailing-bytes", "wrong-id", "silent", "side-file-flood",
+                                         "one-long-side"),
                          [](const testing::TestParamInfo<const char*>& param) {
                              std::string name = param.param;
                              name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
@@ -168,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(Fakes, LyingPreviewProcessTest,
 TEST_F(HostilePictureTest, APaneThatWaitsSaysItIsDecoding) {
     WritePng("assets/First/picture.png", 64, 64);
     WritePng("assets/Zz/small.png", 48, 32);
-    const FakePreviewProcess silent("silent");
+    const FakePreviewProcess silent(m_folder.Path(), "silent");
     OpenFrame();
     // Never said before its delay has passed since the click, however long
     // the click and the pumping take on a busy machine.

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+// Bounds what a hostile file can make the process take: address space,
+// descriptors, processor time over its life, the size of any file it
+// writes (its answers' memory files), and no core files.
+bool LimitThisProcess(std::string& problem);
+
+// Lets the next decode use a bounded amount of processor time beyond what
+// the process has used so far; past it the kernel ends the process. False
+// when the process's processor time for its whole life is nearly spent:
+// it should end, and the program starts a fresh one.
+bool LimitProcessorTimeOfNextDecode();
