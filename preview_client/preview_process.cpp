@@ -35,9 +35,10 @@ constexpr auto LONGEST_DECODE = std::chrono::seconds(20);
 
 constexpr int SEALS = F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE;
 
-// After this many failed processes in a row, each next start waits, from
-// the shortest pause, doubling, to the longest: a collection that crashes
-// the process on every file must not have it started again and again.
+// After this many failed processes in a row, or after any that failed to
+// start, each next start waits, from the shortest pause, doubling, to the
+// longest: a collection that crashes the process on every file must not
+// have it started again and again.
 constexpr int FAILURES_BEFORE_PAUSE = 2;
 constexpr auto SHORTEST_PAUSE = std::chrono::milliseconds(500);
 constexpr int LONGEST_PAUSE_DOUBLINGS = 6;
@@ -119,9 +120,12 @@ int AwaitMessage(int socket, int files, Clock::duration timeout, bool& fileReque
         poll(ready, files >= 0 ? 2 : 1, static_cast<int>(std::max<long long>(0, ms)));
     if (polled < 0) return errno == EINTR ? 0 : -1;
     if (polled == 0) return 0;
+    // An answer, or the end of one that died (read as such); then a request
+    // for a file, unless the process has gone since it asked.
+    if ((ready[0].revents & POLLIN) != 0) return 1;
+    if ((ready[1].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return -1;
     fileRequest = (ready[1].revents & POLLIN) != 0;
-    if (fileRequest) return 1;
-    return (ready[0].revents & POLLIN) != 0 ? 1 : -1;
+    return fileRequest ? 1 : -1;
 }
 
 // A connected pair of sockets for the process: ours never blocks, theirs
@@ -228,6 +232,9 @@ bool PreviewProcess::EnsureRunning() {
     pid_t pid;
     const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
     posix_spawn_file_actions_destroy(&actions);
+    // Only the process holds its ends now: one that ends at once is seen at once.
+    theirs.Reset();
+    theirsForFiles.Reset();
     if (spawned == 0) {
         std::lock_guard<std::mutex> lock(m_processMutex);
         m_pid = pid;
@@ -240,7 +247,7 @@ bool PreviewProcess::EnsureRunning() {
             Warn(m_unconfinedSaid, "Previews are off: the preview program \"" + program +
                                        "\" could not confine itself in its sandbox.");
         } else {
-            CountFailure();
+            CountFailure(true);
             Warn(m_startFailureSaid, "Pictures cannot be previewed: the preview program \"" +
                                          program + "\" is missing or could not start.");
         }
@@ -273,11 +280,12 @@ bool PreviewProcess::AwaitReady() {
     return true;
 }
 
-void PreviewProcess::CountFailure() {
+void PreviewProcess::CountFailure(bool atStart) {
     ++m_failuresInARow;
-    if (m_failuresInARow < FAILURES_BEFORE_PAUSE) return;
-    const int doublings =
-        std::min(m_failuresInARow - FAILURES_BEFORE_PAUSE, LONGEST_PAUSE_DOUBLINGS);
+    // A process that cannot start will not start the next moment either.
+    const int freeRestarts = atStart ? 0 : FAILURES_BEFORE_PAUSE - 1;
+    if (m_failuresInARow <= freeRestarts) return;
+    const int doublings = std::min(m_failuresInARow - freeRestarts - 1, LONGEST_PAUSE_DOUBLINGS);
     m_noStartBefore = Clock::now() + SHORTEST_PAUSE * (1 << doublings);
 }
 
@@ -303,7 +311,7 @@ PreviewOutcome PreviewProcess::Decode(int file, PictureFormat format, PixelSize 
         if (!sent) Discard();
     }
     if (!sent) {
-        CountFailure();
+        CountFailure(false);
         PreviewOutcome died;
         died.kind = PreviewOutcome::CRASHED;
         return died;
@@ -407,7 +415,7 @@ PreviewOutcome PreviewProcess::AwaitAnswer(const PreviewRequest& request, SideFi
         break;  // a picture that does not check out, or an answer of no sense
     }
     Discard();
-    if (failure != PreviewOutcome::STOPPED) CountFailure();
+    if (failure != PreviewOutcome::STOPPED) CountFailure(false);
     PreviewOutcome outcome;
     outcome.kind = failure;
     return outcome;

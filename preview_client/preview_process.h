@@ -77,9 +77,9 @@ class PreviewProcess {
     void Warn(bool& said, const std::string& text);
     // Ends the process and forgets it; the decoding thread's side of End.
     void Discard();
-    // Counts a process that failed to start or died, ended or broke the
-    // protocol on a file; after a few in a row the next start waits.
-    void CountFailure();
+    // Counts a process that failed to start (`atStart`) or died, was ended
+    // or broke the protocol on a file; the next start may have to wait.
+    void CountFailure(bool atStart);
 
     std::mutex m_decoding;  // one decode, and one start, at a time
     UniqueFd m_socket;

@@ -4,6 +4,7 @@
 // program passes a preview process no variables of its own); it then waits
 // until the program ends it. The program must survive each.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -17,8 +18,10 @@
 
 namespace {
 
+// Claims every confinement, as the real process does on this kernel.
 void Answer(std::uint32_t id, PreviewStatus status, int fd = -1) {
-    const PreviewAnswer answer{id, status, {}, 0};
+    const PreviewAnswer answer{
+        id, status, {}, CONFINED_FILES | CONFINED_NETWORK | CONFINED_SCOPES | CONFINED_NAMESPACES};
     SendWithDescriptor(PREVIEW_SOCKET_FD, &answer, sizeof answer, fd);
 }
 
@@ -132,6 +135,8 @@ int main(int, char** argv) {
     } else if (how == "oversized-thumbnail" || how == "trailing-bytes") {
         Answer(request.id, PREVIEW_DECODED,
                PictureAndMoreFile(request, how == "oversized-thumbnail"));
+    } else if (how == "crash") {
+        kill(getpid(), SIGKILL);
     } else if (how == "side-file-flood") {
         FloodWithSideFileRequests(request.id);
     } else if (how == "one-long-side") {

@@ -1,6 +1,8 @@
 // Pictures that crash, exhaust or stall a decoder, and preview processes
 // that break the protocol: the window stays up and small, the next picture
 // shows within seconds, and closing never waits.
+#include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -14,6 +16,7 @@
 #include "harness/hostile_pictures.h"
 #include "harness/media_files.h"
 #include "preview_client/preview_process.h"
+#include "preview_client/thumbnail_cache_files.h"
 #include "support/frame_fixture.h"
 
 namespace {
@@ -217,6 +220,94 @@ TEST_F(HostilePictureTest, AMissingPreviewProgramIsSaidOnceByName) {
     const std::vector<std::string> warnings = m_log.Texts(wxLOG_Warning);
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find("no-such-preview"), std::string::npos) << warnings[0];
+}
+
+// A preview program that ends at once, or never says it is ready, is said
+// once a run, however often the user selects.
+// One that ends is seen at once; one that stays silent, when its 10 s to be
+// ready have passed.
+struct BrokenProgram {
+    const char* mode;
+    int saidWithinMs;
+};
+
+class BrokenPreviewProgramTest : public HostilePictureTest,
+                                 public testing::WithParamInterface<BrokenProgram> {};
+
+TEST_P(BrokenPreviewProgramTest, IsSaidOnce) {
+    WritePng("assets/A/one.png", 16, 16);
+    WritePng("assets/A/two.png", 16, 16);
+    const FakePreviewProcess fake(m_folder.Path(), GetParam().mode);
+    OpenFrame();
+    Select("A/one");
+    EXPECT_TRUE(PumpUntil([this] { return !m_log.Texts(wxLOG_Warning).empty(); },
+                          GetParam().saidWithinMs * TestTimeScale()));
+    for (const char* asset : {"A/two", "A/one"}) {
+        Select(asset);
+        PumpFor(300);
+    }
+    PumpFor(300);
+    const std::vector<std::string> warnings = m_log.Texts(wxLOG_Warning);
+    ASSERT_EQ(warnings.size(), 1u) << testing::PrintToString(warnings);
+    EXPECT_NE(warnings[0].find("could not start"), std::string::npos) << warnings[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(Fakes, BrokenPreviewProgramTest,
+                         testing::Values(BrokenProgram{"exit-at-once", 3000},
+                                         BrokenProgram{"never-ready", 13000}),
+                         [](const testing::TestParamInfo<BrokenProgram>& param) {
+                             std::string name = param.param.mode;
+                             name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
+                             return name;
+                         });
+
+// A process that dies on a file is named once, with the file, and leaves
+// no mark in the shared cache: the file may well be a picture.
+TEST_F(HostilePictureTest, ACrashIsNamedOnceAndMarksNothing) {
+    WritePng("assets/A/one.png", 16, 16);
+    WritePng("assets/A/two.png", 16, 16);
+    const FakePreviewProcess crashing(m_folder.Path(), "crash");
+    OpenFrame();
+    for (const char* asset : {"A/one", "A/two"}) {
+        Select(asset);
+        PumpUntil([this] { return !m_log.Texts(wxLOG_Warning).empty(); }, 3000 * TestTimeScale());
+        PumpFor(700);  // past any pause before the next start
+    }
+    const std::vector<std::string> warnings = m_log.Texts(wxLOG_Warning);
+    ASSERT_EQ(warnings.size(), 1u) << testing::PrintToString(warnings);
+    EXPECT_NE(warnings[0].find("crashed on"), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[0].find("A/one.png"), std::string::npos) << warnings[0];
+    for (const char* file : {"assets/A/one.png", "assets/A/two.png"}) {
+        struct stat info;
+        ASSERT_EQ(stat(file, &info), 0);
+        EXPECT_FALSE(
+            PathExists(FailedThumbnailPath(*ThumbnailKeyOf(m_folder.Path() + "/" + file, info))))
+            << file;
+    }
+}
+
+// A named pipe and a device in a picture's place, directly or through a
+// link, are never opened by any process: opening one may block, or act.
+TEST_F(HostilePictureTest, PipesAndDevicesAreNeverOpened) {
+    MakeFolders("assets/Odd");
+    ASSERT_EQ(mkfifo("assets/Odd/pipe.png", 0600), 0);
+    ASSERT_EQ(symlink("pipe.png", "assets/Odd/linked.png"), 0);
+    ASSERT_EQ(symlink("/dev/full", "assets/Odd/device.png"), 0);
+    WritePng("assets/Zz/small.png", 48, 32);
+    const int watcher = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watcher, 0);
+    ASSERT_GE(inotify_add_watch(watcher, "assets/Odd/pipe.png", IN_OPEN), 0);
+    ASSERT_GE(inotify_add_watch(watcher, "/dev/full", IN_OPEN), 0);
+    OpenFrame();
+    for (const char* asset : {"Odd/pipe", "Odd/linked", "Odd/device"}) {
+        SCOPED_TRACE(asset);
+        Select(asset);
+        PumpFor(300);
+        EXPECT_TRUE(SmallPictureShows());
+    }
+    char events[4096];
+    EXPECT_LE(read(watcher, events, sizeof events), 0) << "a pipe or a device was opened";
+    close(watcher);
 }
 
 }  // namespace
