@@ -18,10 +18,14 @@
 
 namespace {
 
-// Claims every confinement, as the real process does on this kernel.
-void Answer(std::uint32_t id, PreviewStatus status, int fd = -1) {
-    const PreviewAnswer answer{
-        id, status, {}, CONFINED_FILES | CONFINED_NETWORK | CONFINED_SCOPES | CONFINED_NAMESPACES};
+constexpr std::uint32_t EVERY_CONFINEMENT =
+    CONFINED_FILES | CONFINED_NETWORK | CONFINED_SCOPES | CONFINED_NAMESPACES;
+
+// Claims every confinement, as the real process does on this kernel, but
+// for what `confinement` leaves out.
+void Answer(std::uint32_t id, PreviewStatus status, int fd = -1,
+            std::uint32_t confinement = EVERY_CONFINEMENT) {
+    const PreviewAnswer answer{id, status, {}, confinement};
     SendWithDescriptor(PREVIEW_SOCKET_FD, &answer, sizeof answer, fd);
 }
 
@@ -117,9 +121,24 @@ int main(int, char** argv) {
         WaitToBeEnded();
         return 0;
     }
-    Answer(0, PREVIEW_READY);
+    // As on a kernel without Landlock, or a system without user namespaces.
+    if (how == "without-landlock") {
+        Answer(0, PREVIEW_READY, -1, CONFINED_NAMESPACES);
+    } else if (how == "without-namespaces") {
+        Answer(0, PREVIEW_READY, -1, EVERY_CONFINEMENT & ~CONFINED_NAMESPACES);
+    } else {
+        Answer(0, PREVIEW_READY);
+    }
     PreviewRequest request{};
     int file = -1;
+    if (how.rfind("without-", 0) == 0) {
+        // Otherwise well behaved: nothing it is given is a picture.
+        while (ReceiveWithDescriptor(PREVIEW_SOCKET_FD, &request, sizeof request, file) > 0) {
+            if (file >= 0) close(file);
+            Answer(request.id, PREVIEW_NOT_DECODED, -1);
+        }
+        return 0;
+    }
     if (ReceiveWithDescriptor(PREVIEW_SOCKET_FD, &request, sizeof request, file) <= 0) return 0;
     if (how == "shrinking") {
         // A true picture, unsealed, cut and regrown while the program reads it.

@@ -310,4 +310,28 @@ TEST_F(HostilePictureTest, PipesAndDevicesAreNeverOpened) {
     close(watcher);
 }
 
+// A sandbox with less than this machine's kernel offers is said once a run.
+TEST_F(HostilePictureTest, AWeakerSandboxIsSaidOnce) {
+    WritePng("assets/A/one.png", 16, 16);
+    WritePng("assets/A/two.png", 16, 16);
+    const std::pair<const char*, const char*> cases[] = {
+        {"without-landlock", "weaker sandbox"}, {"without-namespaces", "without namespaces"}};
+    for (const auto& [mode, said] : cases) {
+        SCOPED_TRACE(mode);
+        m_log.Clear();
+        const FakePreviewProcess fake(m_folder.Path(), mode);
+        OpenFrame();
+        for (const char* asset : {"A/one", "A/two"}) {
+            Select(asset);
+            PumpUntil([this] { return !m_log.Texts(wxLOG_Warning).empty(); },
+                      2000 * TestTimeScale());
+            PumpFor(300);
+        }
+        const std::vector<std::string> warnings = m_log.Texts(wxLOG_Warning);
+        ASSERT_EQ(warnings.size(), 1u) << testing::PrintToString(warnings);
+        EXPECT_NE(warnings[0].find(said), std::string::npos) << warnings[0];
+        CloseFrame();
+    }
+}
+
 }  // namespace
