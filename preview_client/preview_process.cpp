@@ -290,9 +290,8 @@ void PreviewProcess::CountFailure(bool atStart) {
 }
 
 void PreviewProcess::NameCrash(const std::string& file) {
-    Warn(m_crashSaid, "The preview program crashed on \"" + file +
-                          "\"; it is started again for "
-                          "the next file.");
+    Warn(m_crashSaid,
+         "The preview program crashed on \"" + file + "\"; it is started again for the next file.");
 }
 
 PreviewOutcome PreviewProcess::Decode(int file, PictureFormat format, PixelSize thumbnailPane,
