@@ -187,6 +187,11 @@ int main() {
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 64 << 20);
     wxInitializer toolkit;
+    if (!toolkit.IsOk()) {
+        // The program says that the process could not start.
+        std::fprintf(stderr, "%s: the toolkit did not start\n", PREVIEW_PROGRAM_NAME);
+        _exit(1);
+    }
     wxLog::EnableLogging(false);
     // An assertion inside a reader is a damaged file, not a dialog.
     wxSetAssertHandler(nullptr);
@@ -195,10 +200,10 @@ int main() {
     const std::string pluginFolder = FolderOfRunningProgram();
     std::vector<std::string> readable = SystemReadableFolders();
     readable.push_back(pluginFolder);
-    std::string problem = "the toolkit did not start";
+    std::string problem;
     std::uint32_t confinement = 0;
     // Threads start only once the process is confined, so that each is.
-    bool confined = toolkit.IsOk() && ConfineThisProcess(readable, confinement, problem);
+    bool confined = ConfineThisProcess(readable, confinement, problem);
     if (confined) {
         EndWithTheProgram();
         confined = EveryThreadConfined(problem);
