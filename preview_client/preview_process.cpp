@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "descriptors/program_path.h"
 #include "preview_client/preview_environment.h"
@@ -126,6 +127,38 @@ int AwaitMessage(int socket, int files, Clock::duration timeout, bool& fileReque
     if ((ready[1].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return -1;
     fileRequest = (ready[1].revents & POLLIN) != 0;
     return fileRequest ? 1 : -1;
+}
+
+// What an answer for the decode, with its `pixels` (-1 when none), says;
+// nothing when it does not check out.
+std::optional<PreviewOutcome> OutcomeOf(const PreviewAnswer& answer, const UniqueFd& pixels,
+                                        PixelSize pane) {
+    PreviewOutcome outcome;
+    outcome.model = answer.model;
+    switch (answer.status) {
+        case PREVIEW_DECODED:
+            if (!pixels.Valid() || !TakePictures(pixels.Get(), pane, outcome)) return std::nullopt;
+            outcome.kind = PreviewOutcome::PICTURE;
+            return outcome;
+        case PREVIEW_THUMBNAIL_ONLY:
+            // One picture only, within the pane.
+            if (!pixels.Valid() || !TakePictures(pixels.Get(), pane, outcome) ||
+                outcome.thumbnail.rgb || outcome.pixels.width > pane.width ||
+                outcome.pixels.height > pane.height) {
+                return std::nullopt;
+            }
+            outcome.kind = PreviewOutcome::THUMBNAIL;
+            return outcome;
+        case PREVIEW_NOT_DECODED:
+            if (pixels.Valid()) return std::nullopt;
+            return outcome;
+        case PREVIEW_DECODER_MISSING:
+            if (pixels.Valid()) return std::nullopt;
+            outcome.kind = PreviewOutcome::DECODER_MISSING;
+            return outcome;
+        default:
+            return std::nullopt;
+    }
 }
 
 // A connected pair of sockets for the process: ours never blocks, theirs
@@ -311,9 +344,7 @@ PreviewOutcome PreviewProcess::Decode(int file, PictureFormat format, PixelSize 
     }
     if (!sent) {
         CountFailure(false);
-        PreviewOutcome died;
-        died.kind = PreviewOutcome::CRASHED;
-        return died;
+        return {PreviewOutcome::CRASHED, {}, {}, {}};
     }
     SideFiles none("");
     PreviewOutcome outcome =
@@ -381,41 +412,12 @@ PreviewOutcome PreviewProcess::AwaitAnswer(const PreviewRequest& request, SideFi
                             answer.model)) {
             break;
         }
-        PreviewOutcome outcome;
-        outcome.model = answer.model;
-        switch (answer.status) {
-            case PREVIEW_DECODED:
-                if (!pixels.Valid() || !TakePictures(pixels.Get(), pane, outcome)) break;
-                outcome.kind = PreviewOutcome::PICTURE;
-                m_failuresInARow = 0;
-                return outcome;
-            case PREVIEW_THUMBNAIL_ONLY:
-                // One picture only, within the pane.
-                if (!pixels.Valid() || !TakePictures(pixels.Get(), pane, outcome) ||
-                    outcome.thumbnail.rgb || outcome.pixels.width > pane.width ||
-                    outcome.pixels.height > pane.height) {
-                    break;
-                }
-                outcome.kind = PreviewOutcome::THUMBNAIL;
-                m_failuresInARow = 0;
-                return outcome;
-            case PREVIEW_NOT_DECODED:
-                if (pixels.Valid()) break;
-                m_failuresInARow = 0;
-                return outcome;
-            case PREVIEW_DECODER_MISSING:
-                if (pixels.Valid()) break;
-                outcome.kind = PreviewOutcome::DECODER_MISSING;
-                m_failuresInARow = 0;
-                return outcome;
-            default:
-                break;
-        }
-        break;  // a picture that does not check out, or an answer of no sense
+        std::optional<PreviewOutcome> outcome = OutcomeOf(answer, pixels, pane);
+        if (!outcome) break;  // a picture that does not check out, or an answer of no sense
+        m_failuresInARow = 0;
+        return std::move(*outcome);
     }
     Discard();
     if (failure != PreviewOutcome::STOPPED) CountFailure(false);
-    PreviewOutcome outcome;
-    outcome.kind = failure;
-    return outcome;
+    return {failure, {}, {}, {}};
 }

@@ -141,6 +141,12 @@ class FakePreviewProcess {
     FakePreviewProcess& operator=(const FakePreviewProcess&) = delete;
 };
 
+// A fake's mode as a test's name: without its dashes.
+std::string TestNameOfMode(std::string mode) {
+    mode.erase(std::remove(mode.begin(), mode.end(), '-'), mode.end());
+    return mode;
+}
+
 class LyingPreviewProcessTest : public HostilePictureTest,
                                 public testing::WithParamInterface<const char*> {};
 
@@ -165,9 +171,7 @@ INSTANTIATE_TEST_SUITE_P(Fakes, LyingPreviewProcessTest,
                                          "trailing-bytes", "wrong-id", "silent", "side-file-flood",
                                          "one-long-side"),
                          [](const testing::TestParamInfo<const char*>& param) {
-                             std::string name = param.param;
-                             name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
-                             return name;
+                             return TestNameOfMode(param.param);
                          });
 
 // A picture that is slow to come says so in both panes, and the notice goes
@@ -256,9 +260,7 @@ INSTANTIATE_TEST_SUITE_P(Fakes, BrokenPreviewProgramTest,
                          testing::Values(BrokenProgram{"exit-at-once", 3000},
                                          BrokenProgram{"never-ready", 13000}),
                          [](const testing::TestParamInfo<BrokenProgram>& param) {
-                             std::string name = param.param.mode;
-                             name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
-                             return name;
+                             return TestNameOfMode(param.param.mode);
                          });
 
 // A process that dies on a file is named once, with the file, and leaves
