@@ -16,24 +16,20 @@ PictureFormat FormatOfPath(const wxString& path) {
     return PictureFormatOfExtension(wxFileName(path).GetExt().Lower().utf8_string());
 }
 
-// The first of the cache's `recorded` thumbnails that the preview process
-// decodes; an invalid image when none does.
-wxImage DecodeCachedThumbnail(PreviewProcess& process, const std::vector<UniqueFd>& recorded,
-                              PixelSize pane, const std::atomic<bool>& superseded) {
+// The first of the cache's `recorded` thumbnails of the file `path` that
+// the preview process decodes; an invalid image when none does.
+wxImage DecodeCachedThumbnail(PreviewProcess& process, const std::string& path,
+                              const std::vector<UniqueFd>& recorded, PixelSize pane,
+                              const std::atomic<bool>& superseded) {
     for (const UniqueFd& file : recorded) {
         PreviewOutcome outcome = process.Decode(
-            file.Get(), PictureFormat::PNG, pane, [&superseded] { return superseded.load(); },
+            file.Get(), path, PictureFormat::PNG, pane, [&superseded] { return superseded.load(); },
             true);
         if (outcome.kind != PreviewOutcome::PICTURE) continue;
         wxImage image = ImageOfPixels(std::move(outcome.pixels));
         if (image.IsOk()) return image;
     }
     return wxImage();
-}
-
-// A crash on an asset is named to the user, once a run.
-void NameAnyCrash(PreviewProcess& process, const wxString& path, const PreviewOutcome& outcome) {
-    if (outcome.kind == PreviewOutcome::CRASHED) process.NameCrash(path.utf8_string());
 }
 
 // `image` fitted into the pane; invalid when the pane has no area.
@@ -75,6 +71,7 @@ DecodedPreview PreviewDecoder::Decode(PreviewProcess& process, const Job& job,
                                       const std::atomic<bool>& superseded) {
     DecodedPreview decoded;
     decoded.path = job.path;
+    const std::string name = job.path.utf8_string();  // as warnings call it
     UniqueFd file;
     struct stat info;
     switch (OpenRegularFile(job.path.fn_str(), file, info)) {
@@ -99,12 +96,12 @@ DecodedPreview PreviewDecoder::Decode(PreviewProcess& process, const Job& job,
     if (job.thumbnailFirst) {
         wxImage quick;
         if (cache) {
-            quick = DecodeCachedThumbnail(process, cache->Lookup(), job.thumbnailPane, superseded);
+            quick = DecodeCachedThumbnail(process, name, cache->Lookup(), job.thumbnailPane,
+                                          superseded);
         }
         if (!quick.IsOk() && (format == PictureFormat::JPEG || format == PictureFormat::WEBP)) {
             PreviewOutcome scaled =
-                process.Decode(file.Get(), format, job.thumbnailPane, stop, true);
-            NameAnyCrash(process, job.path, scaled);
+                process.Decode(file.Get(), name, format, job.thumbnailPane, stop, true);
             if (scaled.kind == PreviewOutcome::PICTURE) {
                 quick = ImageOfPixels(std::move(scaled.pixels));
             }
@@ -118,8 +115,7 @@ DecodedPreview PreviewDecoder::Decode(PreviewProcess& process, const Job& job,
     }
     SideFiles sideFiles(std::string(job.path.fn_str()));
     PreviewOutcome outcome =
-        process.Decode(file.Get(), format, job.thumbnailPane, stop, false, &sideFiles);
-    NameAnyCrash(process, job.path, outcome);
+        process.Decode(file.Get(), name, format, job.thumbnailPane, stop, false, &sideFiles);
     if (outcome.kind != PreviewOutcome::PICTURE) {
         // Not to the media control either: its plug-ins would decode the
         // picture in this process after all. Only a decoder's refusal is
@@ -153,6 +149,7 @@ DecodedPreview PreviewDecoder::DrawThumbnail(PreviewProcess& process, const Job&
                                              const std::atomic<bool>& superseded) {
     DecodedPreview decoded;
     decoded.path = job.path;
+    const std::string name = job.path.utf8_string();  // as warnings call it
     decoded.kind = DecodedPreview::THUMBNAIL;
     const PictureFormat format = FormatOfPath(job.path);
     UniqueFd file;
@@ -168,15 +165,14 @@ DecodedPreview PreviewDecoder::DrawThumbnail(PreviewProcess& process, const Job&
                                        : std::nullopt;
     if (cache) {
         const wxImage cached =
-            DecodeCachedThumbnail(process, cache->Lookup(), job.thumbnailPane, superseded);
+            DecodeCachedThumbnail(process, name, cache->Lookup(), job.thumbnailPane, superseded);
         if (cached.IsOk()) {
             decoded.thumbnail = FittedThumbnail(cached, job.thumbnailPane);
             return decoded;
         }
     }
-    PreviewOutcome outcome = process.Decode(file.Get(), format, job.thumbnailPane,
+    PreviewOutcome outcome = process.Decode(file.Get(), name, format, job.thumbnailPane,
                                             [&superseded] { return superseded.load(); });
-    NameAnyCrash(process, job.path, outcome);
     if (outcome.kind == PreviewOutcome::THUMBNAIL && !superseded) {
         decoded.thumbnail = ImageOfPixels(std::move(outcome.pixels));
         if (cache) cache->Store(decoded.thumbnail, true);

@@ -322,12 +322,8 @@ void PreviewProcess::CountFailure(bool atStart) {
     m_noStartBefore = Clock::now() + SHORTEST_PAUSE * (1 << doublings);
 }
 
-void PreviewProcess::NameCrash(const std::string& file) {
-    Warn(m_crashSaid,
-         "The preview program crashed on \"" + file + "\"; it is started again for the next file.");
-}
-
-PreviewOutcome PreviewProcess::Decode(int file, PictureFormat format, PixelSize thumbnailPane,
+PreviewOutcome PreviewProcess::Decode(int file, const std::string& name, PictureFormat format,
+                                      PixelSize thumbnailPane,
                                       const std::function<bool()>& superseded, bool thumbnailOnly,
                                       SideFiles* sideFiles) {
     std::lock_guard<std::mutex> lock(m_decoding);
@@ -342,13 +338,18 @@ PreviewOutcome PreviewProcess::Decode(int file, PictureFormat format, PixelSize 
         sent = SendWithDescriptor(m_socket.Get(), &request, sizeof request, file);
         if (!sent) Discard();
     }
-    if (!sent) {
-        CountFailure(false);
-        return {PreviewOutcome::CRASHED, {}, {}, {}};
-    }
     SideFiles none("");
-    PreviewOutcome outcome =
-        AwaitAnswer(request, sideFiles != nullptr ? *sideFiles : none, superseded);
+    PreviewOutcome outcome;
+    if (sent) {
+        outcome = AwaitAnswer(request, sideFiles != nullptr ? *sideFiles : none, superseded);
+    } else {
+        CountFailure(false);
+        outcome.kind = PreviewOutcome::CRASHED;
+    }
+    if (outcome.kind == PreviewOutcome::CRASHED) {
+        Warn(m_crashSaid, "The preview program crashed on \"" + name +
+                              "\"; it is started again for the next file.");
+    }
     if (outcome.kind == PreviewOutcome::DECODER_MISSING) {
         Warn(m_decoderMissingSaid,
              std::string("DDS, PSD, PSB, OpenEXR and Radiance HDR textures are previewed once "

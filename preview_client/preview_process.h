@@ -55,19 +55,18 @@ class PreviewProcess {
     // Starts the process ahead of the first decode; nothing when it runs.
     void Start();
     // Decodes the regular file open as `file` as `format`, with any thumbnail
-    // the format draws itself made for `thumbnailPane`. `superseded` is
-    // asked while the process works. With `thumbnailOnly`, only a quick
-    // picture covering the pane is wanted (see PreviewRequest). The other
-    // files a model names come from `sideFiles`; none without it.
-    PreviewOutcome Decode(int file, PictureFormat format, PixelSize thumbnailPane,
-                          const std::function<bool()>& superseded, bool thumbnailOnly = false,
-                          SideFiles* sideFiles = nullptr);
+    // the format draws itself made for `thumbnailPane`; a warning that the
+    // process crashed on it calls it `name`. `superseded` is asked while the
+    // process works. With `thumbnailOnly`, only a quick picture covering the
+    // pane is wanted (see PreviewRequest). The other files a model names come
+    // from `sideFiles`; none without it.
+    PreviewOutcome Decode(int file, const std::string& name, PictureFormat format,
+                          PixelSize thumbnailPane, const std::function<bool()>& superseded,
+                          bool thumbnailOnly = false, SideFiles* sideFiles = nullptr);
     // Ends the process at once; a decode waiting for it returns soon after.
     void End();
     // What the user should be told, each kind of problem once: taken away.
     std::vector<std::string> TakeWarnings();
-    // Names the file a CRASHED outcome came from, once a run.
-    void NameCrash(const std::string& file);
 
   private:
     bool EnsureRunning();
