@@ -64,7 +64,6 @@ OrganizerFrame::OrganizerFrame()
 void OrganizerFrame::CreatePreviewControls(const wxString& mediaBackendName) {
     // A back end that cannot be created leaves no control at all: images still
     // preview and sounds stay silent.
-    KeepConsoleVideoSinksOutOfAutomaticChoice();
     m_mediaCtrl = new wxMediaCtrl();
     if (!m_mediaCtrl->Create(m_fullPanel, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                              0, mediaBackendName, wxDefaultValidator, "mediaCtrl")) {

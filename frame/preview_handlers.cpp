@@ -161,7 +161,11 @@ void OrganizerFrame::ShowNoPreview() {
 }
 
 void OrganizerFrame::OnMediaLoaded(wxMediaEvent&) {
-    if (m_mediaCtrl != nullptr && m_mediaCtrl->IsShown() && m_previewIsSound) m_mediaCtrl->Play();
+    if (m_mediaCtrl == nullptr || !m_mediaCtrl->IsShown() || !m_previewIsSound) return;
+    // A video's size is known now: the full pane makes room for it.
+    m_fullPanel->Fit();
+    m_fullScroll->FitInside();
+    m_mediaCtrl->Play();
 }
 
 void OrganizerFrame::OnPlay(wxCommandEvent&) {

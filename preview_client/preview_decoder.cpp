@@ -76,17 +76,18 @@ DecodedPreview PreviewDecoder::Decode(PreviewProcess& process, const Job& job,
     struct stat info;
     switch (OpenRegularFile(job.path.fn_str(), file, info)) {
         case RegularFileOpening::ABSENT:
-            return decoded;  // the media control's business
         case RegularFileOpening::NOT_REGULAR:
-            decoded.kind = DecodedPreview::NOTHING;
             return decoded;
         case RegularFileOpening::OPEN:
             break;
     }
     const PictureFormat format = FormatOfPath(job.path);
+    // Only what names itself a sound or a video is played: a file of any
+    // other name shows nothing rather than go to a decoder that guesses.
     if (format == PictureFormat::NONE) return decoded;
     if (IsThumbnailOnlyFormat(format)) {
         // Shown and played at once; the thumbnail takes a decode of its own.
+        decoded.kind = DecodedPreview::SOUND;
         decoded.thumbnailFollows = true;
         return decoded;
     }

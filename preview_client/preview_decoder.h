@@ -15,12 +15,12 @@
 struct DecodedPreview {
     enum Kind {
         PICTURE,
-        SOUND,      // not named as a picture: the media control gets the file
+        SOUND,      // a sound or a video by its extension: the media control plays it
         THUMBNAIL,  // a sound's or a video's own thumbnail, which follows the sound
-        NOTHING,    // not a regular file, or a picture that cannot be shown
+        NOTHING,    // no regular file, no kind the preview knows, or a picture that cannot be shown
     };
     wxString path;
-    Kind kind = SOUND;
+    Kind kind = NOTHING;
     wxImage full;
     wxImage thumbnail;  // not made when the pane has no area or the file cannot be read
     // A sound or a video whose thumbnail RequestThumbnail draws.

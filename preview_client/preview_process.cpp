@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -17,10 +16,8 @@
 #include <optional>
 
 #include "descriptors/program_path.h"
-#include "preview_client/preview_environment.h"
+#include "preview_client/sandboxed_program.h"
 #include "preview_shared/preview_protocol.h"
-
-extern char** environ;
 
 namespace {
 
@@ -30,7 +27,7 @@ using Clock = std::chrono::steady_clock;
 // may take before it is ended, and how long any decode may take: a 16384 by
 // 16384 picture takes a few seconds, while some hostile files make
 // decoders spin.
-constexpr auto LONGEST_START = std::chrono::seconds(10);
+constexpr auto LONGEST_START = std::chrono::milliseconds(10000);
 constexpr auto STOP_GRACE = std::chrono::milliseconds(200);
 constexpr auto LONGEST_DECODE = std::chrono::seconds(20);
 
@@ -161,19 +158,6 @@ std::optional<PreviewOutcome> OutcomeOf(const PreviewAnswer& answer, const Uniqu
     }
 }
 
-// A connected pair of sockets for the process: ours never blocks, theirs
-// does, and theirs is never already one of the process's own numbers (dup2
-// onto itself would keep close-on-exec).
-bool SocketPair(UniqueFd& ours, UniqueFd& theirs) {
-    int ends[2];
-    if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) return false;
-    ours.Reset(ends[0]);
-    theirs.Reset(fcntl(ends[1], F_DUPFD_CLOEXEC, PREVIEW_FILES_SOCKET_FD + 1));
-    close(ends[1]);
-    const int flags = fcntl(ours.Get(), F_GETFL);
-    return theirs.Valid() && flags >= 0 && fcntl(ours.Get(), F_SETFL, flags | O_NONBLOCK) == 0;
-}
-
 }  // namespace
 
 std::string PreviewProgramPath() {
@@ -242,39 +226,15 @@ bool PreviewProcess::EnsureRunning() {
     if (m_socket.Valid()) return true;
     if (m_previewsOff || Clock::now() < m_noStartBefore) return false;
     Discard();  // reaps what went before
-    UniqueFd ours, theirs, oursForFiles, theirsForFiles;
-    if (!SocketPair(ours, theirs) || !SocketPair(oursForFiles, theirsForFiles)) return false;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, theirs.Get(), PREVIEW_SOCKET_FD);
-    posix_spawn_file_actions_adddup2(&actions, theirsForFiles.Get(), PREVIEW_FILES_SOCKET_FD);
-    // It needs no working folder, and must hold none busy.
-    posix_spawn_file_actions_addchdir_np(&actions, "/");
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    // Nothing else this process holds open (a library's descriptor that is
-    // not closed on exec, say) reaches the process that parses hostile files.
-    posix_spawn_file_actions_addclosefrom_np(&actions, PREVIEW_FILES_SOCKET_FD + 1);
     const std::string program = PreviewProgramPath();
-    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-    std::vector<std::string> environment = PreviewEnvironment(environ);
-    std::vector<char*> envp;
-    for (std::string& entry : environment) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    pid_t pid;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    // Only the process holds its ends now: one that ends at once is seen at once.
-    theirs.Reset();
-    theirsForFiles.Reset();
-    if (spawned == 0) {
+    StartedProgram started = StartSandboxedProgram(program, "", true);
+    if (started.pid > 0) {
         std::lock_guard<std::mutex> lock(m_processMutex);
-        m_pid = pid;
+        m_pid = started.pid;
     }
-    m_socket = std::move(ours);
-    m_filesSocket = std::move(oursForFiles);
-    if (spawned != 0 || !AwaitReady()) {
+    m_socket = std::move(started.socket);
+    m_filesSocket = std::move(started.filesSocket);
+    if (started.pid <= 0 || !AwaitReady()) {
         Discard();
         if (m_previewsOff) {
             Warn(m_unconfinedSaid, "Previews are off: the preview program \"" + program +
@@ -290,22 +250,23 @@ bool PreviewProcess::EnsureRunning() {
 }
 
 bool PreviewProcess::AwaitReady() {
-    bool fileRequest = false;
-    if (AwaitMessage(m_socket.Get(), -1, LONGEST_START, fileRequest) != 1) return false;
-    PreviewAnswer answer{};
-    int attached = -1;
-    const ssize_t size = ReceiveWithDescriptor(m_socket.Get(), &answer, sizeof answer, attached);
-    UniqueFd unexpected(attached);
-    if (size != sizeof answer || answer.id != 0 || unexpected.Valid()) return false;
-    if (answer.status == PREVIEW_UNCONFINED) m_previewsOff = true;
-    if (answer.status != PREVIEW_READY) return false;
-    if ((answer.confinement & CONFINED_FILES) == 0) {
+    std::uint32_t confinement = 0;
+    switch (AwaitReadyAnswer(m_socket.Get(), LONGEST_START, confinement)) {
+        case ReadyAnswer::READY:
+            break;
+        case ReadyAnswer::UNCONFINED:
+            m_previewsOff = true;
+            return false;
+        case ReadyAnswer::NONE:
+            return false;
+    }
+    if ((confinement & CONFINED_FILES) == 0) {
         Warn(m_noLandlockSaid,
              "Previews run in a weaker sandbox: this system's kernel has no Landlock, so the "
              "preview program is kept from writing files and from the network, but not from "
              "reading the user's files.");
     }
-    if ((answer.confinement & CONFINED_NAMESPACES) == 0) {
+    if ((confinement & CONFINED_NAMESPACES) == 0) {
         Warn(m_noNamespacesSaid,
              "Previews run without namespaces of their own: this system does not allow "
              "unprivileged user namespaces.");

@@ -8,7 +8,9 @@
 // (sandbox.h); the program ends it when a decode takes too long.
 // Models are drawn here too, and the other files a model names are asked of
 // the program on descriptor 4. When the program goes, the socket closes and
-// the process ends.
+// the process ends. Started with PLAYBACK_ARGUMENT, it is the playback
+// process instead: confined the same way, it decodes sounds and videos for
+// playing (playback_stream.h).
 #include <fcntl.h>
 #include <malloc.h>
 #include <poll.h>
@@ -39,6 +41,8 @@
 #include "preview_process/process_limits.h"
 #include "preview_process/sandbox.h"
 #include "preview_process/sounds_videos/media_decode.h"
+#include "preview_process/sounds_videos/playback_stream.h"
+#include "preview_shared/playback_protocol.h"
 #include "preview_shared/preview_protocol.h"
 
 namespace {
@@ -176,9 +180,40 @@ PreviewStatus Decode(const PreviewRequest& request, int file, const std::string&
     }
 }
 
+// Confines the process (sandbox.h) and tells the program that it is ready,
+// or that it could not confine itself, and then ends.
+void ConfineAndSayReady(ProcessRole role, const std::vector<std::string>& readable) {
+    std::string problem;
+    std::uint32_t confinement = 0;
+    // Threads start only once the process is confined, so that each is.
+    bool confined = ConfineThisProcess(readable, role, confinement, problem);
+    if (confined) {
+        EndWithTheProgram();
+        confined = EveryThreadConfined(problem);
+    }
+    if (!confined) {
+        // The program says that previews are off; the reason is for whoever
+        // starts the process by hand.
+        std::fprintf(stderr, "%s: %s\n", PREVIEW_PROGRAM_NAME, problem.c_str());
+        Answer(0, PREVIEW_UNCONFINED);
+        _exit(1);
+    }
+    if (!Answer(0, PREVIEW_READY, -1, ModelFacts{}, confinement)) _exit(0);
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], PLAYBACK_ARGUMENT) == 0) {
+        // Playback needs GStreamer alone.
+        if (!StartMediaDecoding()) {
+            std::fprintf(stderr, "%s: GStreamer did not start\n", PREVIEW_PROGRAM_NAME);
+            _exit(1);
+        }
+        PreparePlayback();
+        ConfineAndSayReady(ProcessRole::PLAYBACK, SystemReadableFolders());
+        ServePlayback();
+    }
     // Mesa's software renderer would keep compiled shaders in the home
     // folder, which the sandbox keeps it from writing: it need not try.
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
@@ -200,22 +235,7 @@ int main() {
     const std::string pluginFolder = FolderOfRunningProgram();
     std::vector<std::string> readable = SystemReadableFolders();
     readable.push_back(pluginFolder);
-    std::string problem;
-    std::uint32_t confinement = 0;
-    // Threads start only once the process is confined, so that each is.
-    bool confined = ConfineThisProcess(readable, confinement, problem);
-    if (confined) {
-        EndWithTheProgram();
-        confined = EveryThreadConfined(problem);
-    }
-    if (!confined) {
-        // The program says that previews are off; the reason is for whoever
-        // starts the process by hand.
-        std::fprintf(stderr, "%s: %s\n", PREVIEW_PROGRAM_NAME, problem.c_str());
-        Answer(0, PREVIEW_UNCONFINED);
-        _exit(1);
-    }
-    if (!Answer(0, PREVIEW_READY, -1, ModelFacts{}, confinement)) _exit(0);
+    ConfineAndSayReady(ProcessRole::PREVIEW, readable);
     // Loaded beside the first requests, so that the program's first pictures
     // need not wait for the plug-in's many libraries; a texture asked for
     // meanwhile waits for the loading to end.

@@ -24,6 +24,9 @@ constexpr rlim_t FILE_SIZE =
 // wall clock is shorter: this one holds should it fail.
 constexpr rlim_t DECODE_PROCESSOR_SECONDS = 60;
 constexpr rlim_t LIFETIME_PROCESSOR_SECONDS = 1800;
+// Playback is paced by the program, and a stuck decoder is ended by it when
+// the samples stop coming: this bounds only a process that plays for days.
+constexpr rlim_t PLAYBACK_PROCESSOR_SECONDS = 8 * 3600;
 
 bool Limit(int resource, rlim_t most, const char* name, std::string& problem) {
     const rlimit limit{most, most};
@@ -34,14 +37,17 @@ bool Limit(int resource, rlim_t most, const char* name, std::string& problem) {
 
 }  // namespace
 
-bool LimitThisProcess(std::string& problem) {
+bool LimitThisProcess(ProcessRole role, std::string& problem) {
 #ifndef BRINDLEMARK_SANITIZED  // sanitizers reserve far more address space
     if (!Limit(RLIMIT_AS, ADDRESS_SPACE, "address space", problem)) return false;
 #endif
     return Limit(RLIMIT_NOFILE, OPEN_FILES, "open files", problem) &&
            Limit(RLIMIT_FSIZE, FILE_SIZE, "file size", problem) &&
            Limit(RLIMIT_CORE, 0, "core files", problem) &&
-           Limit(RLIMIT_CPU, LIFETIME_PROCESSOR_SECONDS, "processor time", problem);
+           Limit(RLIMIT_CPU,
+                 role == ProcessRole::PLAYBACK ? PLAYBACK_PROCESSOR_SECONDS
+                                               : LIFETIME_PROCESSOR_SECONDS,
+                 "processor time", problem);
 }
 
 bool LimitProcessorTimeOfNextDecode() {

@@ -41,8 +41,8 @@ std::string StatusField(const std::string& thread, const std::string& field) {
 
 }  // namespace
 
-bool ConfineThisProcess(const std::vector<std::string>& readable, std::uint32_t& confinement,
-                        std::string& problem) {
+bool ConfineThisProcess(const std::vector<std::string>& readable, ProcessRole role,
+                        std::uint32_t& confinement, std::string& problem) {
     confinement = 0;
     if (Threads().size() != 1) {
         problem = "a thread was started before the sandbox";
@@ -57,7 +57,7 @@ bool ConfineThisProcess(const std::vector<std::string>& readable, std::uint32_t&
         case NamespaceEntry::FAILED:
             return false;
     }
-    if (!LimitThisProcess(problem)) return false;
+    if (!LimitThisProcess(role, problem)) return false;
     if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) {
         problem = std::string("no_new_privs: ") + std::strerror(errno);
         return false;

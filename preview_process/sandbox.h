@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "preview_process/process_limits.h"
+
 // Confines the preview process, which parses untrusted files, with every
 // means the kernel offers: its own user, network and IPC namespaces where
 // unprivileged ones are allowed; limits on memory, descriptors, processor
@@ -18,8 +20,8 @@
 // offered. False, with the reason in `problem`, when a step fails that the
 // kernel offers; a missing feature is no failure, and the filter alone
 // still refuses every write and every new socket.
-bool ConfineThisProcess(const std::vector<std::string>& readable, std::uint32_t& confinement,
-                        std::string& problem);
+bool ConfineThisProcess(const std::vector<std::string>& readable, ProcessRole role,
+                        std::uint32_t& confinement, std::string& problem);
 
 // True when every thread of the process is under the system-call filter
 // and without new privileges, as /proc/self/task shows them.

@@ -14,7 +14,7 @@ const wxString PREVIEW_BACKEND_FILE_NAME = "preview_backend.txt";
 const wxString DEFAULT_PREVIEW_PRIORITIES = "png tga bmp gif jpg jpeg ogg mp3 wav";
 const wxString DEFAULT_COPY_PRIORITIES = "obj ogg mp3 wav png tga bmp gif jpg jpeg";
 
-const wxString DEFAULT_MEDIA_BACKEND = "wxGStreamerMediaBackend";
+const wxString DEFAULT_MEDIA_BACKEND = "SandboxedMediaBackend";
 
 namespace {
 const wxString DEFAULT_BACKEND_NAME = "default";

@@ -15,7 +15,7 @@ extern const wxString CONFIG_FILE_NAME;           // "config.cfg"
 extern const wxString PREVIEW_BACKEND_FILE_NAME;  // "preview_backend.txt"
 extern const wxString DEFAULT_PREVIEW_PRIORITIES;
 extern const wxString DEFAULT_COPY_PRIORITIES;
-// The back end "default" stands for: GStreamer, the only one the GTK build has.
+// The back end "default" stands for: the sandboxed one, the only one that plays.
 extern const wxString DEFAULT_MEDIA_BACKEND;
 
 // The two lists from the bytes of "config.cfg": its first and second line; a

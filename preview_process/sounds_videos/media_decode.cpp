@@ -1,12 +1,6 @@
 #include "preview_process/sounds_videos/media_decode.h"
 
-#include <sys/mman.h>
-#include <sys/stat.h>
-
-#include <gio/gio.h>
-#include <gst/app/gstappsink.h>
 #include <gst/audio/audio.h>
-#include <gst/gst.h>
 #include <gst/video/video.h>
 
 #include <algorithm>
@@ -17,114 +11,13 @@
 #include <optional>
 #include <string>
 
+#include "preview_process/sounds_videos/gst_pipeline.h"
 #include "preview_process/sounds_videos/waveform.h"
 #include "preview_shared/thumbnail_fit.h"
 
 namespace {
 
 constexpr guint64 LONGEST_SOUND_SECONDS = 10 * 60;
-// How long a wait for GStreamer's threads lasts before `stop` is asked again.
-constexpr GstClockTime STOP_POLL = 20 * GST_MSECOND;
-// decodebin may swallow the error of a demuxer it is still trying out, and
-// the pipeline then waits for good: a wait this long for the next frame or
-// samples ends the decode.
-constexpr auto LONGEST_WAIT = std::chrono::seconds(8);
-
-struct EndPipeline {
-    void operator()(GstElement* pipeline) const {
-        gst_element_set_state(pipeline, GST_STATE_NULL);
-        gst_object_unref(pipeline);
-    }
-};
-using Pipeline = std::unique_ptr<GstElement, EndPipeline>;
-
-struct UnrefSample {
-    void operator()(GstSample* sample) const { gst_sample_unref(sample); }
-};
-using Sample = std::unique_ptr<GstSample, UnrefSample>;
-
-// The file, mapped and read by GStreamer as a stream it may seek in at will:
-// demuxers then pull what they need, where a file read in order would make
-// some of them seek on their own, racing their decoders.
-class MappedFile {
-  public:
-    explicit MappedFile(int file) {
-        struct stat info;
-        if (fstat(file, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0) return;
-        void* bytes =
-            mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE, file, 0);
-        if (bytes == MAP_FAILED) return;
-        m_bytes = bytes;
-        m_size = static_cast<std::size_t>(info.st_size);
-        m_stream =
-            g_memory_input_stream_new_from_data(m_bytes, static_cast<gssize>(m_size), nullptr);
-    }
-    ~MappedFile() {
-        if (m_stream != nullptr) g_object_unref(m_stream);
-        if (m_bytes != nullptr) munmap(m_bytes, m_size);
-    }
-    MappedFile(const MappedFile&) = delete;
-    MappedFile& operator=(const MappedFile&) = delete;
-
-    GInputStream* Stream() const { return m_stream; }
-
-  private:
-    void* m_bytes = nullptr;
-    std::size_t m_size = 0;
-    GInputStream* m_stream = nullptr;
-};
-
-// `description` reads from a giostreamsrc named "source" into an appsink
-// named "sink", which is given in `sink`. The pipeline must end before the
-// file's mapping.
-Pipeline Build(const std::string& description, const MappedFile& file, GstAppSink*& sink) {
-    if (file.Stream() == nullptr) return nullptr;
-    GError* error = nullptr;
-    GstElement* element = gst_parse_launch(description.c_str(), &error);
-    if (element != nullptr) gst_object_ref_sink(element);
-    Pipeline pipeline(element);
-    if (error != nullptr) {
-        g_error_free(error);
-        return nullptr;
-    }
-    if (!pipeline) return nullptr;
-    GstElement* source = gst_bin_get_by_name(GST_BIN(element), "source");
-    g_object_set(source, "stream", file.Stream(), nullptr);
-    gst_object_unref(source);
-    GstElement* sinkElement = gst_bin_get_by_name(GST_BIN(element), "sink");
-    sink = GST_APP_SINK(sinkElement);
-    // The pipeline holds its own reference for as long as the sink is used.
-    gst_object_unref(sinkElement);
-    return pipeline;
-}
-
-bool Failed(GstElement* pipeline) {
-    GstBus* bus = gst_element_get_bus(pipeline);
-    GstMessage* error = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR);
-    gst_object_unref(bus);
-    if (error == nullptr) return false;
-    gst_message_unref(error);
-    return true;
-}
-
-// Waits until the pipeline is in the state it was last asked for; paused,
-// that is once its sink holds the first frame.
-bool Settle(GstElement* pipeline, const StopRequest& stop) {
-    const auto deadline = std::chrono::steady_clock::now() + LONGEST_WAIT;
-    while (true) {
-        if (stop() || Failed(pipeline) || std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        switch (gst_element_get_state(pipeline, nullptr, nullptr, STOP_POLL)) {
-            case GST_STATE_CHANGE_SUCCESS:
-                return true;
-            case GST_STATE_CHANGE_ASYNC:
-                continue;
-            default:
-                return false;
-        }
-    }
-}
 
 // Accurate: the frame at the time, not the key frame before it, which may
 // well be the first.

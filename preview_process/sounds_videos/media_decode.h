@@ -4,7 +4,7 @@
 #include "preview_shared/picture_pixels.h"
 
 // Sounds and videos, read by GStreamer's decoders in the preview process,
-// for their thumbnail alone: playing them is the media control's business.
+// for their thumbnail: a waveform, a frame.
 
 // Readies GStreamer: its registry of plug-ins is read, and brought up to
 // date if need be, which runs a scanner program; so this comes before the

@@ -131,10 +131,10 @@ TEST_F(HostileTreeTest, FilesDeletedAfterTheScanAreHandledAsTheyCome) {
     OpenFrame();
     std::remove("assets/A/picture.png");
     std::remove("assets/B/model.obj");
-    // A picture that has gone is taken for a sound that does not play.
+    // A picture that has gone shows nothing, and nothing plays.
     ClickRow(0);
-    EXPECT_EQ(Probe().FullBitmap()->GetBitmap().GetSize(), wxSize(231, 66));
-    EXPECT_TRUE(Probe().PlayButton()->IsEnabled());
+    EXPECT_FALSE(Probe().FullBitmap()->GetBitmap().IsOk());
+    EXPECT_FALSE(Probe().PlayButton()->IsEnabled());
     PumpFor(300);
     EXPECT_NE(Probe().Media()->GetState(), wxMEDIASTATE_PLAYING);
     ClickRow(1);

@@ -26,7 +26,7 @@ for program in "$@"; do
 done
 
 # Every folder whose code runs in the window's process, and what it shares.
-window_side=(app gui frame catalogue store resources descriptors preview_shared preview_client)
+window_side=(app gui frame catalogue store resources descriptors preview_shared preview_client playback)
 cd "$source_folder" || exit 1
 for folder in "${window_side[@]}"; do
     [ -d "$folder" ] || fail "no folder $folder: the list of the window's folders is out of date"

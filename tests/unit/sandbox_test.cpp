@@ -215,7 +215,7 @@ std::map<std::string, std::string> TrialsInAConfinedChild(const Targets& targets
         close(results[0]);
         std::string reason;
         std::uint32_t confinement = 0;
-        if (!ConfineThisProcess(SystemReadableFolders(), confinement, reason)) {
+        if (!ConfineThisProcess(SystemReadableFolders(), ProcessRole::PREVIEW, confinement, reason)) {
             const std::string line = "!" + reason + "\n";
             (void)!write(results[1], line.data(), line.size());
             _exit(1);

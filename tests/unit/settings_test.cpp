@@ -106,9 +106,9 @@ struct BackendCase {
 
 TEST(PreviewBackendFile, NamesTheMediaBackend) {
     const BackendCase cases[] = {
-        {"missing file", nullptr, "default", "wxGStreamerMediaBackend"},
-        {"default", "default\n", "default", "wxGStreamerMediaBackend"},
-        {"default without line end", "default", "default", "wxGStreamerMediaBackend"},
+        {"missing file", nullptr, "default", "SandboxedMediaBackend"},
+        {"default", "default\n", "default", "SandboxedMediaBackend"},
+        {"default without line end", "default", "default", "SandboxedMediaBackend"},
         {"capital D is not mapped", "Default\n", "Default", "Default"},
         {"trailing space is kept", "default \n", "default ", "default "},
         {"empty file lets the toolkit choose", "", "", ""},
