@@ -1,6 +1,7 @@
 #pragma once
 
 #include "frame/organizer_frame.h"
+#include "playback/sandboxed_media_backend.h"
 
 // Reaches the main window's controls and state, for tests and the screenshot tool.
 class FrameProbe {
@@ -25,6 +26,13 @@ class FrameProbe {
     wxPanel* ThumbPanel() const { return m_frame->m_thumbPanel; }
     wxScrolledWindow* FullScroll() const { return m_frame->m_fullScroll; }
     wxMediaCtrl* Media() const { return m_frame->m_mediaCtrl; }
+    // The media control's player: what reached its sinks. Null without a control.
+    StreamPlayer* Player() const {
+        if (m_frame->m_mediaCtrl == nullptr) return nullptr;
+        auto* backend =
+            wxDynamicCast(m_frame->m_mediaCtrl->*MediaCtrlAccess::Backend(), SandboxedMediaBackend);
+        return backend != nullptr ? backend->Player() : nullptr;
+    }
     wxGenericStaticBitmap* ThumbBitmap() const { return m_frame->m_thumbBitmap; }
     ImageView* FullBitmap() const { return m_frame->m_fullBitmap; }
     // The panes' "Decoding…" notices.
@@ -48,5 +56,10 @@ class FrameProbe {
     }
 
   private:
+    // The control's back end is its own protected member.
+    struct MediaCtrlAccess : wxMediaCtrl {
+        static wxMediaBackend* wxMediaCtrl::*Backend() { return &MediaCtrlAccess::m_imp; }
+    };
+
     OrganizerFrame* m_frame;
 };

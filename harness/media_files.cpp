@@ -155,3 +155,18 @@ bool WriteColourClip(const std::string& path, const std::string& encoder,
         "videotestsrc num-buffers=28 pattern=" + colour + frames + ">/dev/null 2>&1";
     return std::system(command.c_str()) == 0;
 }
+
+bool WriteClipWithSound(const std::string& path, const std::string& videoEncoder,
+                        const std::string& audioEncoder, const std::string& muxer,
+                        double seconds) {
+    WriteFile(path);  // makes the folders
+    const int frames = static_cast<int>(seconds * 30);
+    const int buffers = static_cast<int>(seconds * 48000 / 1024);
+    const std::string command =
+        "gst-launch-1.0 -q " + muxer + " name=m ! filesink location='" + path +
+        "' videotestsrc num-buffers=" + std::to_string(frames) +
+        " ! video/x-raw,width=160,height=120,framerate=30/1 ! videoconvert ! " + videoEncoder +
+        " ! m. audiotestsrc num-buffers=" + std::to_string(buffers) +
+        " ! audio/x-raw,rate=48000 ! audioconvert ! " + audioEncoder + " ! m. >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}

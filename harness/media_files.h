@@ -23,6 +23,12 @@ bool WriteEncodedTone(const std::string& path, const std::string& encoder, doubl
 // A second of a test picture, 64 by 48, encoded by GStreamer's own encoder
 // and muxer (`encoder` such as "vp8enc ! webmmux"); false when it failed.
 bool WriteEncodedVideo(const std::string& path, const std::string& encoder);
+// A clip of `seconds`, 160 by 120 at 30 frames a second with a tone beside
+// it, encoded by GStreamer's `videoEncoder` and `audioEncoder` and muxed by
+// `muxer` ("oggmux", "webmmux"); false when it failed.
+bool WriteClipWithSound(const std::string& path, const std::string& videoEncoder,
+                        const std::string& audioEncoder, const std::string& muxer,
+                        double seconds);
 // A second, 64 by 48, of two black frames, as clips often open, and then
 // the plain `colour` ("red", "green", "blue", "white"...), encoded as above.
 bool WriteColourClip(const std::string& path, const std::string& encoder,

@@ -108,7 +108,10 @@ class Worker {
     void Load(const std::string& path);
     void Play();
 
+    // Starts the process when none runs; the user hears why not only when
+    // a sound is to play (SayWhyNothingPlays).
     bool EnsureProcess();
+    void SayWhyNothingPlays();
     void EndProcess();
     void Reap();
     bool SendCommand(PlaybackCommandKind kind, std::uint32_t slot = 0, int fd = -1);
@@ -251,15 +254,19 @@ bool Worker::EnsureProcess() {
     if (answer == ReadyAnswer::READY) return true;
     EndProcess();
     m_startFailed = true;
-    if (answer == ReadyAnswer::UNCONFINED) {
-        m_unconfined = true;
+    m_unconfined = answer == ReadyAnswer::UNCONFINED;
+    return false;
+}
+
+void Worker::SayWhyNothingPlays() {
+    const std::string program = PreviewProgramPath();
+    if (m_unconfined) {
         Warn(m_unconfinedSaid, "Sounds and videos do not play: the preview program \"" + program +
                                    "\" could not confine itself in its sandbox.");
     } else {
         Warn(m_startFailureSaid, "Sounds and videos cannot play: the preview program \"" + program +
                                      "\" is missing or could not start.");
     }
-    return false;
 }
 
 void Worker::EndProcess() {
@@ -289,7 +296,10 @@ void Worker::StartStream() {
     m_id = ++m_lastId;
     bool sent = false;
     for (int attempt = 0; attempt < 2 && !sent; ++attempt) {
-        if (!EnsureProcess()) return;
+        if (!EnsureProcess()) {
+            SayWhyNothingPlays();
+            return;
+        }
         sent = SendCommand(PLAYBACK_PLAY, 0, m_file.Get());
         if (!sent) EndProcess();
     }

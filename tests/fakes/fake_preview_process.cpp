@@ -14,6 +14,7 @@
 
 #include "descriptors/write_all.h"
 #include "preview_shared/picture_pixels.h"
+#include "preview_shared/playback_protocol.h"
 #include "preview_shared/preview_protocol.h"
 
 namespace {
@@ -109,14 +110,50 @@ int OneLongSideFile() {
     return fd;
 }
 
+// A playback process that describes each stream it is asked for as a mono
+// 8 kHz sound and sends a tenth of a second of it at a time, but breaks its
+// word the way `how` says: "rate-of-a-megahertz" describes a rate no sound
+// has, "time-goes-back" sends a second as promised and then samples from
+// before them. Any other way plays nothing at all.
+void ServeBrokenPlayback(const std::string& how) {
+    PlaybackCommand command{};
+    int file = -1;
+    while (ReceiveWithDescriptor(PREVIEW_SOCKET_FD, &command, sizeof command, file) > 0) {
+        if (file >= 0) close(file);
+        if (command.kind != PLAYBACK_PLAY) continue;
+        if (how != "rate-of-a-megahertz" && how != "time-goes-back") continue;
+        StreamMessage message{};
+        message.id = command.id;
+        message.kind = STREAM_FORMAT;
+        message.format = {1, SAMPLES_S16, how == "time-goes-back" ? 8000u : 1000000u, 1, 0, 0, 0, 0,
+                          -1};
+        SendWithDescriptor(PREVIEW_SOCKET_FD, &message, sizeof message, -1);
+        const std::string tenth(1600, '\x10');
+        for (int part = 0; part <= 10; ++part) {
+            StreamMessage samples{};
+            samples.id = command.id;
+            samples.kind = STREAM_AUDIO;
+            samples.time = part < 10 ? part * 100000000ULL : 0;
+            std::string bytes(reinterpret_cast<const char*>(&samples), sizeof samples);
+            bytes += tenth;
+            SendWithDescriptor(PREVIEW_SOCKET_FD, bytes.data(), bytes.size(), -1);
+        }
+    }
+}
+
 }  // namespace
 
-int main(int, char** argv) {
+int main(int argc, char** argv) {
     const std::string name = argv[0];
     const std::string marker = "fake-preview-";
     const std::size_t found = name.rfind(marker);
     const std::string how = found == std::string::npos ? "" : name.substr(found + marker.size());
     if (how == "exit-at-once") return 0;
+    if (argc > 1 && std::string(argv[1]) == PLAYBACK_ARGUMENT) {
+        Answer(0, PREVIEW_READY);
+        ServeBrokenPlayback(how);
+        return 0;
+    }
     if (how == "never-ready") {
         WaitToBeEnded();
         return 0;

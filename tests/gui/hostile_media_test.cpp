@@ -1,12 +1,8 @@
 // Files under "assets" that are no sound and no picture the toolkit reads:
 // video clips, textures that GStreamer takes for video, fonts, damaged files.
 // Selecting any of them must leave the program up and answering.
-#include <gst/gst.h>
-
 #include <algorithm>
 #include <cstdlib>
-#include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,35 +15,6 @@ namespace {
 
 const char FONT_FILE[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-// Ranks the X video sinks out of GStreamer's automatic choice while it lives,
-// as on a system that has none installed: automatic choice then reaches the
-// sinks that draw on a console or a frame buffer, unless the program keeps
-// them out.
-class WithoutXVideoSinks {
-  public:
-    WithoutXVideoSinks() {
-        gst_init(nullptr, nullptr);
-        for (const char* name : {"xvimagesink", "ximagesink", "glimagesink"}) {
-            GstPluginFeature* feature = gst_registry_lookup_feature(gst_registry_get(), name);
-            if (feature == nullptr) continue;
-            m_ranks[name] = gst_plugin_feature_get_rank(feature);
-            gst_plugin_feature_set_rank(feature, GST_RANK_NONE);
-            gst_object_unref(feature);
-        }
-    }
-    ~WithoutXVideoSinks() {
-        for (const auto& [name, rank] : m_ranks) {
-            GstPluginFeature* feature =
-                gst_registry_lookup_feature(gst_registry_get(), name.c_str());
-            gst_plugin_feature_set_rank(feature, rank);
-            gst_object_unref(feature);
-        }
-    }
-
-  private:
-    std::map<std::string, guint> m_ranks;
-};
-
 std::string Cut(const std::string& bytes, size_t length) {
     return bytes.substr(0, std::min(length, bytes.size()));
 }
@@ -58,7 +25,7 @@ class HostileMediaTest : public FrameTest {
     // then asks the window for a scan: it runs only if the program is up and
     // its event loop answers.
     void SelectEveryRowAndExpectAnAnswer(int pauseMs) {
-        ASSERT_NE(Probe().Media(), nullptr) << "the GStreamer back end could not be created";
+        ASSERT_NE(Probe().Media(), nullptr) << "the media back end could not be created";
         const long rows = Probe().List()->GetItemCount();
         for (long row = 0; row < rows; ++row) {
             SCOPED_TRACE(RowTexts(row)[PATH_COLUMN]);
@@ -72,11 +39,9 @@ class HostileMediaTest : public FrameTest {
     }
 };
 
-class VideoLikeFilesTest : public HostileMediaTest, public testing::WithParamInterface<bool> {};
-
 // Clips as asset packs carry them, and textures and fonts that GStreamer's type
 // detection turns into video streams.
-TEST_P(VideoLikeFilesTest, SelectingVideosTexturesAndFontsLeavesTheProgramUp) {
+TEST_F(HostileMediaTest, SelectingVideosTexturesAndFontsLeavesTheProgramUp) {
     ASSERT_TRUE(WriteEncodedVideo("assets/Clips/intro.webm", "vp8enc ! webmmux"));
     ASSERT_TRUE(WriteEncodedVideo("assets/Clips/cutscene.ogv", "theoraenc ! oggmux"));
     ASSERT_TRUE(WriteEncodedVideo("assets/Clips/trailer.mp4", "avenc_mpeg4 ! mp4mux"));
@@ -90,20 +55,12 @@ TEST_P(VideoLikeFilesTest, SelectingVideosTexturesAndFontsLeavesTheProgramUp) {
                           "convert -size 32x32 gradient:red-blue assets/Textures/moss.webp"),
               0);
     WriteFile("assets/Fonts/DejaVuSans.ttf", ReadFile(FONT_FILE));
-    std::unique_ptr<WithoutXVideoSinks> withoutXSinks;
-    if (GetParam()) withoutXSinks = std::make_unique<WithoutXVideoSinks>();
     OpenFrame();
     ASSERT_EQ(Probe().List()->GetItemCount(), 8);
     SelectEveryRowAndExpectAnAnswer(1500);
 }
 
-INSTANTIATE_TEST_SUITE_P(XVideoSinks, VideoLikeFilesTest, testing::Values(false, true),
-                         [](const testing::TestParamInfo<bool>& param) {
-                             return param.param ? "RankedOut" : "AsInstalled";
-                         });
-
-// One file of every kind a real collection holds, whole, empty and cut short,
-// on a system without X video sinks.
+// One file of every kind a real collection holds, whole, empty and cut short.
 TEST_F(HostileMediaTest, SelectingOneFileOfEveryKindLeavesTheProgramUp) {
     WriteWav("assets/Mixed/beep.wav", 1.0);
     ASSERT_TRUE(WriteEncodedTone("assets/Mixed/wind.ogg", "vorbisenc ! oggmux", 1.0));
@@ -139,7 +96,6 @@ TEST_F(HostileMediaTest, SelectingOneFileOfEveryKindLeavesTheProgramUp) {
     for (const std::string& name : whole) {
         WriteFile("assets/Mixed/cut_" + name, Cut(ReadFile("assets/Mixed/" + name), 300));
     }
-    const WithoutXVideoSinks withoutXSinks;
     OpenFrame();
     ASSERT_EQ(Probe().List()->GetItemCount(), 32);
     SelectEveryRowAndExpectAnAnswer(400);
@@ -148,7 +104,9 @@ TEST_F(HostileMediaTest, SelectingOneFileOfEveryKindLeavesTheProgramUp) {
 // The toolkit creates whatever class the name finds and takes it for a back end.
 TEST_F(HostileMediaTest, ABackEndNameOfAnotherClassGivesTheDefaultBackEndWithOneWarning) {
     WriteWav("assets/A/beep.wav", 3.0);
-    for (const char* name : {"wxMediaBackend", "wxFrame", "wxWMP10MediaBackend", "NoSuchClass"}) {
+    // The toolkit's own back end would decode in this process.
+    for (const char* name : {"wxMediaBackend", "wxFrame", "wxWMP10MediaBackend", "NoSuchClass",
+                             "wxGStreamerMediaBackend"}) {
         SCOPED_TRACE(name);
         WriteFile(PREVIEW_BACKEND_FILE_NAME.utf8_string(), std::string(name) + "\n");
         m_log.Clear();
