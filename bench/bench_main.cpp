@@ -33,6 +33,7 @@
 #include "photo_files.h"
 #include "preview_client/preview_process.h"
 #include "preview_process/pictures/picture_decode.h"
+#include "process_usage.h"
 #include "resources/resources.h"
 #include "scan_floors.h"
 #include "store/annotation_store.h"
@@ -162,6 +163,9 @@ const std::vector<FormatTexture> FORMAT_TEXTURES = {
     {"OpenEXR", "lava.exr"}, {"Radiance HDR", "sky.hdr"}, {"WebP", "moss.webp"},
     {"SVG", "badge.svg"}};
 constexpr int ARROW_ASSETS = 20;
+// Below this many files the run is a smoke test, and its media are short.
+constexpr size_t SMOKE_FILES = 10000;
+constexpr int LONG_SOUND_SECONDS = 2 * 3600;
 
 std::string ArrowAsset(int index) {
     return "BenchMedia/arrow/t" + std::to_string(100 + index).substr(1);
@@ -193,11 +197,19 @@ void PrepareBigImages(const Options& options) {
         const std::string path = media + "photo-" + kind + ".jpg";
         if (!fs::exists(path)) WritePhotoJpeg(path, 8192, 4096, kind[0] == 'p');
     }
-    // A model of about 100k triangles and three minutes of sound.
+    // A model of about 100k triangles and three minutes of sound; for
+    // playback, a second of sound, a 1080p clip and hours of sound (less of
+    // both in a smoke run).
     if (!fs::exists(media + "sphere.obj")) WriteSphereObj(media + "sphere.obj", 100000);
-    if (!fs::exists(media + "song.ogg") && !WriteToneOgg(media + "song.ogg", 180)) {
+    const bool smoke = options.files < SMOKE_FILES;
+    if ((!fs::exists(media + "song.ogg") && !WriteToneOgg(media + "song.ogg", 180)) ||
+        (!fs::exists(media + "clip1080.ogv") &&
+         !WriteFullHdClip(media + "clip1080.ogv", smoke ? 2 : 10)) ||
+        (!fs::exists(media + "hours.ogg") &&
+         !WriteLongSoundOgg(media + "hours.ogg", smoke ? 60 : LONG_SOUND_SECONDS))) {
         std::fprintf(stderr, "GStreamer's encoder failed\n");
     }
+    if (!fs::exists(media + "click.wav")) WriteWav(media + "click.wav", 1.0);
     fs::create_directories(media + "formats");
     const std::string made = media + "formats/.made";
     if (fs::exists(made)) return;
@@ -463,6 +475,79 @@ void MeasureModelAndWaveform(Table& table, wxFrame* frame, const FrameProbe& pro
     table.Row("model and sound: the window held per selection", Summarize(held));
 }
 
+// Select to playing (the output playing, and samples at its audio sink), or
+// to the first frame due.
+double SelectToPlayingMs(const FrameProbe& probe, long row, bool frame) {
+    const auto start = std::chrono::steady_clock::now();
+    probe.List()->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    PumpUntil(
+        [&probe, frame] {
+            const StreamPlayer* player = probe.Player();
+            return player != nullptr && (frame ? player->FramesDue() > 0
+                                               : player->GetState() == StreamPlayer::PLAYING &&
+                                                     player->AudioDelivered() > 0);
+        },
+        10000);
+    return Ms(start);
+}
+
+// Playback: select to playing for a short and a long sound; a 1080p clip's
+// first frame, its frames a second, how late they come against the sound,
+// and what both processes take of the two cores meanwhile; both processes'
+// resident memory while hours of sound play.
+void MeasurePlayback(Table& table, const FrameProbe& probe, long imageRow, int runs) {
+    const long click = FindRow(probe.List(), "BenchMedia/click");
+    const long song = FindRow(probe.List(), "BenchMedia/song");
+    const long clip = FindRow(probe.List(), "BenchMedia/clip1080");
+    const long hours = FindRow(probe.List(), "BenchMedia/hours");
+    if (click < 0 || song < 0 || clip < 0 || hours < 0 || probe.Player() == nullptr) return;
+    const StreamPlayer& player = *probe.Player();
+    std::vector<double> clicks, songs, firstFrames, frameRates, lateness, cores;
+    for (int run = 0; run < runs; ++run) {
+        for (auto [row, times] : {std::make_pair(click, &clicks), std::make_pair(song, &songs)}) {
+            probe.List()->SetItemState(imageRow, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+            PumpFor(300);
+            times->push_back(SelectToPlayingMs(probe, row, false));
+        }
+        probe.List()->SetItemState(imageRow, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        PumpFor(300);
+        firstFrames.push_back(SelectToPlayingMs(probe, clip, true));
+        // A second to settle, then a second and a half of playing.
+        PumpFor(1000);
+        const pid_t process = player.ProcessId();
+        const double processorBefore = ProcessorSeconds(getpid()) + ProcessorSeconds(process);
+        const std::uint64_t framesBefore = player.FramesDue();
+        const auto start = std::chrono::steady_clock::now();
+        PumpFor(1500);
+        const double seconds = Ms(start) / 1000;
+        frameRates.push_back((player.FramesDue() - framesBefore) / seconds);
+        cores.push_back(100 *
+                        (ProcessorSeconds(getpid()) + ProcessorSeconds(process) - processorBefore) /
+                        (seconds * 2));
+        lateness.push_back(player.MeanFrameLatenessMs());
+    }
+    table.Row("one-second WAV: select to playing", Summarize(clicks));
+    table.Row("three-minute Ogg Vorbis: select to playing", Summarize(songs));
+    table.Row("1080p30 Theora clip: select to first frame due", Summarize(firstFrames));
+    table.Row("  frames a second while it plays", Summarize(frameRates), "fps");
+    table.Row("  how late frames come against the sound, on average", Summarize(lateness));
+    table.Row("  both processes' share of the two cores", Summarize(cores), "%");
+
+    SelectToPlayingMs(probe, hours, false);
+    std::vector<double> window, process;
+    for (int sample = 0; sample < 3; ++sample) {
+        PumpFor(3000);
+        window.push_back(ResidentMib(getpid()));
+        process.push_back(ResidentMib(player.ProcessId()));
+    }
+    const std::string hoursLabel =
+        std::to_string(static_cast<int>(player.DurationMs() / 60000)) + "-minute";
+    table.Row(hoursLabel + " Ogg playing: the window's resident memory, every 3 s",
+              Summarize(window), "MiB");
+    table.Row("  the playback process's resident memory, every 3 s", Summarize(process), "MiB");
+    probe.Media()->Stop();
+}
+
 // Created to first painted, pumping the toolkit meanwhile.
 double ShowFrameMs(const std::function<wxFrame*()>& make) {
     const auto start = std::chrono::steady_clock::now();
@@ -718,6 +803,7 @@ void RunBenchmark(const Options& options) {
     MeasureHostilePictures(table, frame, probe, imageRow, options.runs);
     MeasureBigPhotos(table, frame, probe, imageRow, options.runs);
     MeasureModelAndWaveform(table, frame, probe, imageRow, options.runs);
+    if (imageRow >= 0) MeasurePlayback(table, probe, imageRow, options.runs);
 
     // Scrolling the list one page down from the top, until it is painted.
     wxRect firstRow;

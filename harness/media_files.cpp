@@ -157,8 +157,7 @@ bool WriteColourClip(const std::string& path, const std::string& encoder,
 }
 
 bool WriteClipWithSound(const std::string& path, const std::string& videoEncoder,
-                        const std::string& audioEncoder, const std::string& muxer,
-                        double seconds) {
+                        const std::string& audioEncoder, const std::string& muxer, double seconds) {
     WriteFile(path);  // makes the folders
     const int frames = static_cast<int>(seconds * 30);
     const int buffers = static_cast<int>(seconds * 48000 / 1024);

@@ -27,8 +27,7 @@ bool WriteEncodedVideo(const std::string& path, const std::string& encoder);
 // it, encoded by GStreamer's `videoEncoder` and `audioEncoder` and muxed by
 // `muxer` ("oggmux", "webmmux"); false when it failed.
 bool WriteClipWithSound(const std::string& path, const std::string& videoEncoder,
-                        const std::string& audioEncoder, const std::string& muxer,
-                        double seconds);
+                        const std::string& audioEncoder, const std::string& muxer, double seconds);
 // A second, 64 by 48, of two black frames, as clips often open, and then
 // the plain `colour` ("red", "green", "blue", "white"...), encoded as above.
 bool WriteColourClip(const std::string& path, const std::string& encoder,

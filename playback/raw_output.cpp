@@ -38,10 +38,16 @@ GstBuffer* CopyInto(const unsigned char* bytes, std::size_t size, std::uint64_t 
 
 }  // namespace
 
-RawOutput::RawOutput(const StreamFormat& format, std::function<void()> onFrame)
-    : m_format(format), m_onFrame(std::move(onFrame)) {
+RawOutput::RawOutput(const StreamFormat& format, std::function<void()> onFrame,
+                     std::function<void()> onMessage)
+    : m_format(format), m_onFrame(std::move(onFrame)), m_onMessage(std::move(onMessage)) {
     GstElement* pipeline = gst_pipeline_new("playback");
     bool built = pipeline != nullptr;
+    if (built) {
+        GstBus* bus = gst_element_get_bus(pipeline);
+        gst_bus_set_sync_handler(bus, OnMessage, this, nullptr);
+        gst_object_unref(bus);
+    }
     if (built && format.hasAudio != 0) {
         GstAudioInfo info;
         gst_audio_info_set_format(&info, AudioFormatOf(format.sampleFormat),
@@ -198,14 +204,28 @@ void RawOutput::KeepFrame(GstSample* sample) {
 
 GstFlowReturn RawOutput::OnFrameDue(GstAppSink* sink, gpointer self) {
     auto* output = static_cast<RawOutput*>(self);
+    GstSample* sample = gst_app_sink_pull_sample(sink);
+    GstClock* clock = gst_element_get_clock(output->m_pipeline);
+    const GstBuffer* buffer = sample != nullptr ? gst_sample_get_buffer(sample) : nullptr;
+    if (clock != nullptr && buffer != nullptr && GST_BUFFER_PTS_IS_VALID(buffer)) {
+        const GstClockTime now =
+            gst_clock_get_time(clock) - gst_element_get_base_time(output->m_pipeline);
+        if (now > GST_BUFFER_PTS(buffer)) output->m_frameLateness += now - GST_BUFFER_PTS(buffer);
+    }
+    if (clock != nullptr) gst_object_unref(clock);
     ++output->m_framesDue;
-    output->KeepFrame(gst_app_sink_pull_sample(sink));
+    output->KeepFrame(sample);
     return GST_FLOW_OK;
 }
 
 GstFlowReturn RawOutput::OnFirstFrame(GstAppSink* sink, gpointer self) {
     static_cast<RawOutput*>(self)->KeepFrame(gst_app_sink_pull_preroll(sink));
     return GST_FLOW_OK;
+}
+
+GstBusSyncReply RawOutput::OnMessage(GstBus*, GstMessage*, gpointer self) {
+    static_cast<RawOutput*>(self)->m_onMessage();
+    return GST_BUS_PASS;
 }
 
 GstPadProbeReturn RawOutput::CountAudio(GstPad*, GstPadProbeInfo* info, gpointer self) {

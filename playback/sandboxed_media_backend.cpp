@@ -44,6 +44,8 @@ bool SandboxedMediaBackend::CreateControl(wxControl* ctrl, wxWindow* parent, wxW
 
 bool SandboxedMediaBackend::Load(const wxString& fileName) {
     m_player->Load(std::string(fileName.fn_str()));
+    // No video until the new file says it has one.
+    m_ctrl->InvalidateBestSize();
     m_ctrl->Refresh(false);
     return true;
 }

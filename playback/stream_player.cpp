@@ -15,7 +15,6 @@
 #include <thread>
 
 #include "descriptors/regular_file.h"
-#include "playback/raw_media_elements.h"
 #include "playback/raw_output.h"
 #include "playback/stream_checks.h"
 #include "preview_client/preview_process.h"
@@ -35,6 +34,8 @@ constexpr auto LONGEST_DESCRIBING = std::chrono::milliseconds(10000);
 constexpr auto LONGEST_SILENCE = std::chrono::milliseconds(10000);
 // How often the output's progress is looked at while a stream lasts.
 constexpr int WATCH_MS = 10;
+// How long after its start the player starts its process.
+constexpr int SPARE_DELAY_MS = 1000;
 // How long the player's end waits for its thread before leaving it.
 constexpr auto PATIENCE = std::chrono::milliseconds(1000);
 
@@ -160,8 +161,11 @@ class Worker {
 };
 
 void Worker::Run() {
-    StartRawMediaElements();
-    EnsureProcess();  // ready before the first sound is chosen
+    // Ready before the first sound is chosen, but started once the window's
+    // own start is past, unless a sound comes first.
+    pollfd wake{S().wake.Get(), POLLIN, 0};
+    poll(&wake, 1, SPARE_DELAY_MS);
+    EnsureProcess();
     while (TakeCommands()) {
         Reap();
         if (!m_socket.Valid() && !m_startFailed) EnsureProcess();
@@ -419,11 +423,14 @@ bool Worker::TakeFormat(const StreamFormat& format, UniqueFd& frames) {
         m_framesSize = size;
     }
     m_format = format;
-    auto output = std::make_shared<RawOutput>(format, [shared = m_shared] {
-        shared->Say([](const StreamPlayer::Events& events) {
-            if (events.frame) events.frame();
-        });
-    });
+    auto output = std::make_shared<RawOutput>(
+        format,
+        [shared = m_shared] {
+            shared->Say([](const StreamPlayer::Events& events) {
+                if (events.frame) events.frame();
+            });
+        },
+        [shared = m_shared] { shared->Wake(); });
     if (!output->Ok()) {
         // This side's sound output, not the file, failed: Play tries again.
         StopStream();
@@ -577,6 +584,16 @@ std::uint64_t StreamPlayer::AudioDelivered() const {
 std::uint64_t StreamPlayer::FramesDue() const {
     const std::shared_ptr<RawOutput> output = m_shared->Output();
     return output ? output->FramesDue() : 0;
+}
+
+double StreamPlayer::MeanFrameLatenessMs() const {
+    const std::shared_ptr<RawOutput> output = m_shared->Output();
+    return output ? output->MeanFrameLatenessMs() : 0;
+}
+
+pid_t StreamPlayer::ProcessId() const {
+    std::lock_guard<std::mutex> lock(m_shared->mutex);
+    return m_shared->pid;
 }
 
 void StreamPlayer::EndProcess() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <gst/gst.h>
+#include <sys/types.h>
 
 #include <atomic>
 #include <cstdint>
@@ -64,6 +65,9 @@ class StreamPlayer {
     // came due, since the last Load.
     std::uint64_t AudioDelivered() const;
     std::uint64_t FramesDue() const;
+    double MeanFrameLatenessMs() const;
+    // The playback process, for measuring it; -1 when none runs.
+    pid_t ProcessId() const;
     // Ends the playback process at once, as a crash would.
     void EndProcess();
 

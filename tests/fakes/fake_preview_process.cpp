@@ -125,8 +125,8 @@ void ServeBrokenPlayback(const std::string& how) {
         StreamMessage message{};
         message.id = command.id;
         message.kind = STREAM_FORMAT;
-        message.format = {1, SAMPLES_S16, how == "time-goes-back" ? 8000u : 1000000u, 1, 0, 0, 0, 0,
-                          -1};
+        message.format = {1, SAMPLES_S16, how == "time-goes-back" ? 8000u : 1000000u, 1, 0, 0, 0,
+                          0, -1};
         SendWithDescriptor(PREVIEW_SOCKET_FD, &message, sizeof message, -1);
         const std::string tenth(1600, '\x10');
         for (int part = 0; part <= 10; ++part) {

@@ -25,16 +25,15 @@ constexpr std::uint64_t MS = 1000000;
 // sources and sinks, conversion, resampling, the audio sinks and the
 // fake sink that stands in for them where no sound device is.
 const std::set<std::string> KEPT_PLUGINS = {
-    "libgstapp.so",      "libgstaudioconvert.so", "libgstaudioresample.so",
+    "libgstapp.so",        "libgstaudioconvert.so", "libgstaudioresample.so",
     "libgstautodetect.so", "libgstcoreelements.so", "libgstpulseaudio.so",
-    "libgstalsa.so",     "libgstjack.so",         "libgstopenal.so",
-    "libgstoss4.so",     "libgstossaudio.so"};
+    "libgstalsa.so",       "libgstjack.so",         "libgstopenal.so",
+    "libgstoss4.so",       "libgstossaudio.so"};
 
 // Libraries that decode sounds and videos.
-const char* const CODEC_LIBRARIES[] = {"libvorbis.",  "libvorbisenc.", "libFLAC.",
-                                       "libopus.",    "libmpg123.",    "libogg.",
-                                       "libtheoradec.", "libvpx.",     "libavcodec.",
-                                       "libavformat.", "libsndfile."};
+const char* const CODEC_LIBRARIES[] = {"libvorbis.",  "libvorbisenc.", "libFLAC.",      "libopus.",
+                                       "libmpg123.",  "libogg.",       "libtheoradec.", "libvpx.",
+                                       "libavcodec.", "libavformat.",  "libsndfile."};
 
 std::string RealPath(const std::string& path) {
     char* real = realpath(path.c_str(), nullptr);
@@ -142,7 +141,8 @@ TEST_F(PlaybackTest, EveryKindPlaysAndNoDecoderEntersTheWindowsProcess) {
     ASSERT_TRUE(WriteEncodedTone("assets/A/hit.flac", "flacenc", 2.0));
     ASSERT_TRUE(WriteEncodedTone("assets/A/voice.opus", "opusenc ! oggmux", 2.0));
     ASSERT_TRUE(WriteEncodedTone("assets/A/step.mp3", "lamemp3enc", 2.0));
-    ASSERT_TRUE(WriteClipWithSound("assets/A/cutscene.ogv", "theoraenc", "vorbisenc", "oggmux", 2.0));
+    ASSERT_TRUE(
+        WriteClipWithSound("assets/A/cutscene.ogv", "theoraenc", "vorbisenc", "oggmux", 2.0));
     ASSERT_TRUE(WriteClipWithSound("assets/A/intro.webm", "vp8enc", "vorbisenc", "webmmux", 2.0));
     OpenFrame();
     ASSERT_EQ(Probe().List()->GetItemCount(), 7);

@@ -1,0 +1,64 @@
+#include "process_usage.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+std::string ProcFile(pid_t pid, const char* name) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/" + name);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+}  // namespace
+
+double ProcessorSeconds(pid_t pid) {
+    const std::string stat = ProcFile(pid, "stat");
+    // The fields after the program's name, which may hold spaces, in brackets.
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream fields(stat.substr(close + 2));
+    std::vector<std::string> values;
+    std::string value;
+    while (fields >> value) values.push_back(value);
+    // utime and stime are the 14th and 15th fields, the 12th and 13th after the name.
+    if (values.size() < 13) return 0;
+    return (std::stod(values[11]) + std::stod(values[12])) /
+           static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+double ResidentMib(pid_t pid) {
+    std::istringstream status(ProcFile(pid, "status"));
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    }
+    return 0;
+}
+
+bool WriteLongSoundOgg(const std::string& path, int seconds) {
+    const long buffers = seconds * 22050L / 1024;
+    const std::string command =
+        "gst-launch-1.0 -q audiotestsrc num-buffers=" + std::to_string(buffers) +
+        " wave=sine freq=220 ! audio/x-raw,rate=22050,channels=1 ! "
+        "audioconvert ! vorbisenc quality=0 ! oggmux ! filesink location='" +
+        path + "' >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+bool WriteFullHdClip(const std::string& path, int seconds) {
+    const std::string command =
+        "gst-launch-1.0 -q oggmux name=m ! filesink location='" + path +
+        "' videotestsrc num-buffers=" + std::to_string(seconds * 30) +
+        " pattern=ball ! video/x-raw,width=1920,height=1080,framerate=30/1 ! theoraenc ! m. "
+        "audiotestsrc num-buffers=" +
+        std::to_string(seconds * 48000 / 1024) +
+        " ! audio/x-raw,rate=48000 ! audioconvert ! vorbisenc ! m. >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}

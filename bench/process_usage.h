@@ -1,0 +1,16 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+// What a process uses, from /proc: processor time so far (user and system,
+// in seconds) and resident memory now (MiB); 0 when it cannot be read.
+double ProcessorSeconds(pid_t pid);
+double ResidentMib(pid_t pid);
+
+// Media for the playback rows, made once: `seconds` of sound as Ogg Vorbis
+// (mono, 22.05 kHz: two hours encode in a few seconds), and a clip of
+// `seconds` at 1920 by 1080 and 30 frames a second, Theora with Vorbis.
+bool WriteLongSoundOgg(const std::string& path, int seconds);
+bool WriteFullHdClip(const std::string& path, int seconds);
