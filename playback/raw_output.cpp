@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -26,6 +27,44 @@ GstAudioFormat AudioFormatOf(std::uint32_t format) {
 
 GstElement* Make(const char* factory) {
     return gst_element_factory_make(factory, nullptr);
+}
+
+// The audio sink that automatic choice found the first time: trying every
+// sink again for each sound costs milliseconds where none of them works.
+std::mutex chosenSinkMutex;
+std::string chosenSink;
+
+GstElement* MakeAudioSink() {
+    std::string factory;
+    {
+        std::lock_guard<std::mutex> lock(chosenSinkMutex);
+        factory = chosenSink;
+    }
+    if (factory.empty()) return Make("autoaudiosink");
+    GstElement* sink = Make(factory.c_str());
+    // In place of a sound device, as automatic choice makes it: paced by the clock.
+    if (sink != nullptr && factory == "fakesink") g_object_set(sink, "sync", TRUE, nullptr);
+    return sink;
+}
+
+// Remembers what automatic choice put inside `sink`, once it has chosen;
+// forgets it when the sink failed.
+void RememberAudioSink(GstElement* sink, bool failed) {
+    std::lock_guard<std::mutex> lock(chosenSinkMutex);
+    if (failed) {
+        chosenSink.clear();
+        return;
+    }
+    if (!chosenSink.empty() || !GST_IS_BIN(sink)) return;
+    GstIterator* children = gst_bin_iterate_elements(GST_BIN(sink));
+    GValue child = G_VALUE_INIT;
+    if (gst_iterator_next(children, &child) == GST_ITERATOR_OK) {
+        GstElementFactory* factory =
+            gst_element_get_factory(GST_ELEMENT(g_value_get_object(&child)));
+        if (factory != nullptr) chosenSink = gst_plugin_feature_get_name(factory);
+        g_value_unset(&child);
+    }
+    gst_iterator_free(children);
 }
 
 GstBuffer* CopyInto(const unsigned char* bytes, std::size_t size, std::uint64_t time) {
@@ -59,7 +98,7 @@ RawOutput::RawOutput(const StreamFormat& format, std::function<void()> onFrame,
         GstElement* source = Make("appsrc");
         GstElement* convert = Make("audioconvert");
         GstElement* resample = Make("audioresample");
-        GstElement* sink = Make("autoaudiosink");
+        GstElement* sink = MakeAudioSink();
         built = caps != nullptr && source != nullptr && convert != nullptr && resample != nullptr &&
                 sink != nullptr;
         if (built) {
@@ -68,6 +107,7 @@ RawOutput::RawOutput(const StreamFormat& format, std::function<void()> onFrame,
             gst_bin_add_many(GST_BIN(pipeline), source, convert, resample, sink, nullptr);
             built = gst_element_link_many(source, convert, resample, sink, nullptr);
             m_audio = GST_APP_SRC(source);
+            m_audioSink = sink;
             GstPad* input = gst_element_get_static_pad(sink, "sink");
             gst_pad_add_probe(input, GST_PAD_PROBE_TYPE_BUFFER, CountAudio, this, nullptr);
             gst_object_unref(input);
@@ -163,6 +203,7 @@ RawOutput::Event RawOutput::NextEvent() {
         switch (GST_MESSAGE_TYPE(message)) {
             case GST_MESSAGE_ASYNC_DONE:
                 if (!m_prerolled) event = Event::PREROLLED;
+                if (!m_prerolled && m_audioSink != nullptr) RememberAudioSink(m_audioSink, false);
                 m_prerolled = true;
                 break;
             case GST_MESSAGE_EOS:
@@ -170,6 +211,7 @@ RawOutput::Event RawOutput::NextEvent() {
                 break;
             default:
                 event = Event::FAILED;
+                if (m_audioSink != nullptr) RememberAudioSink(m_audioSink, true);
                 break;
         }
         gst_message_unref(message);

@@ -67,6 +67,7 @@ class RawOutput {
     GstElement* m_pipeline = nullptr;
     GstAppSrc* m_audio = nullptr;
     GstAppSrc* m_video = nullptr;
+    GstElement* m_audioSink = nullptr;  // owned by the pipeline
     std::size_t m_audioFrameBytes = 1;
     std::size_t m_audioBytesPerSecond = 0;
     bool m_prerolled = false;
