@@ -2,7 +2,9 @@
 // compromised one might, in the way its program name names after its last
 // "fake-preview-" (the tests start it through a link of that name, since the
 // program passes a preview process no variables of its own); it then waits
-// until the program ends it. The program must survive each.
+// until the program ends it. Started as the playback process, it serves
+// streams that break the protocol instead (ServeBrokenPlayback). The program
+// must survive each.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/mman.h>
