@@ -112,6 +112,10 @@ int OneLongSideFile() {
     return fd;
 }
 
+bool BreaksPlayback(const std::string& how) {
+    return how == "rate-of-a-megahertz" || how == "time-goes-back";
+}
+
 // A playback process that describes each stream it is asked for as a mono
 // 8 kHz sound and sends a tenth of a second of it at a time, but breaks its
 // word the way `how` says: "rate-of-a-megahertz" describes a rate no sound
@@ -122,8 +126,7 @@ void ServeBrokenPlayback(const std::string& how) {
     int file = -1;
     while (ReceiveWithDescriptor(PREVIEW_SOCKET_FD, &command, sizeof command, file) > 0) {
         if (file >= 0) close(file);
-        if (command.kind != PLAYBACK_PLAY) continue;
-        if (how != "rate-of-a-megahertz" && how != "time-goes-back") continue;
+        if (command.kind != PLAYBACK_PLAY || !BreaksPlayback(how)) continue;
         StreamMessage message{};
         message.id = command.id;
         message.kind = STREAM_FORMAT;
@@ -170,7 +173,7 @@ int main(int argc, char** argv) {
     }
     PreviewRequest request{};
     int file = -1;
-    if (how.rfind("without-", 0) == 0) {
+    if (how.rfind("without-", 0) == 0 || BreaksPlayback(how)) {
         // Otherwise well behaved: nothing it is given is a picture.
         while (ReceiveWithDescriptor(PREVIEW_SOCKET_FD, &request, sizeof request, file) > 0) {
             if (file >= 0) close(file);
