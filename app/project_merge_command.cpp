@@ -20,10 +20,19 @@ int RunProjectMerge(const std::string& base, const std::string& ours, const std:
     AssetRecordMap versions[3];
     const std::string* names[3] = {&base, &ours, &theirs};
     for (int i = 0; i < 3; ++i) {
-        if (!ReadProjectFile(FromArgument(*names[i]), versions[i])) {
+        RecordsReading reading;
+        if (!ReadProjectFile(FromArgument(*names[i]), versions[i], nullptr, &reading)) {
             std::fprintf(messages,
                          "brindlemark: the project files were not merged: '%s' could not be read "
                          "(see above), so '%s' was left as it is.\n",
+                         names[i]->c_str(), ours.c_str());
+            return 2;
+        }
+        // Its fields would be taken as what that side wrote.
+        if (reading.lastRecordCutShort) {
+            std::fprintf(messages,
+                         "brindlemark: the project files were not merged: the last record of "
+                         "'%s' is cut short, so '%s' was left as it is.\n",
                          names[i]->c_str(), ours.c_str());
             return 2;
         }

@@ -30,9 +30,14 @@ void ParseRecords(const std::string& bytes, AssetRecordMap& records, RecordsRead
     DecodedLines lines(bytes);
     wxString key, tags, rating, notes, spare;
     for (size_t keyLine = 1; lines.Next(key); keyLine += PROJECT_FILE_LINES_PER_RECORD) {
-        lines.Next(tags);
-        lines.Next(rating);
-        lines.Next(notes);
+        // A record whose four lines of content are not all there, or whose
+        // last one the file ends inside, was cut short (empty lines that end
+        // it may be missing: editors drop them).
+        const bool hasTags = lines.Next(tags);
+        const bool hasRating = lines.Next(rating);
+        const bool hasNotes = lines.Next(notes);
+        const bool whole = hasTags && hasRating && hasNotes && !lines.LastLineUnended();
+        if (!whole && key.Contains('/')) reading.lastRecordCutShort = true;
         size_t spareWithText = 0;
         for (size_t i = 4; i < PROJECT_FILE_LINES_PER_RECORD; ++i) {
             lines.Next(spare);
@@ -165,10 +170,12 @@ bool SaveProjectFile(const wxString& fileName, const AssetRecordMap& records, Fi
         written);
 }
 
-bool ReadProjectFile(const wxString& fileName, AssetRecordMap& records, FileStamp* stamp) {
+bool ReadProjectFile(const wxString& fileName, AssetRecordMap& records, FileStamp* stamp,
+                     RecordsReading* found) {
     std::string bytes;
     if (!ReadFileBytes(fileName, bytes, stamp)) return false;
-    RecordsReading reading;
+    RecordsReading local;
+    RecordsReading& reading = found != nullptr ? *found : local;
     if (MergeProjectFileBytes(bytes, records, &reading)) {
         ReportDuplicateKeys(fileName, reading);
         return true;

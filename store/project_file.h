@@ -33,6 +33,9 @@ struct RecordsReading {
     size_t misalignedLine = 0;
     // That line is one of the empty lines that end a record, and holds text.
     bool spareLineHoldsText = false;
+    // The last record lacks one of its four lines of content, or the file
+    // ends inside one of them: a writer stopped or is still writing there.
+    bool lastRecordCutShort = false;
     // Records whose key an earlier record had; the later one counts.
     size_t duplicateKeys = 0;
     wxString firstDuplicate;
@@ -63,8 +66,10 @@ bool SaveProjectFile(const wxString& fileName, const AssetRecordMap& records,
 // MergeProjectFileBytes does. False when it cannot be read in full or its
 // records do not line up; the store is then unchanged and the reason logged.
 // Records of one key met twice are logged once per file and run.
-// `stamp`, when given, receives the stamp of what was read.
-bool ReadProjectFile(const wxString& fileName, AssetRecordMap& records, FileStamp* stamp = nullptr);
+// `stamp`, when given, receives the stamp of what was read, and `reading`
+// what the reading found.
+bool ReadProjectFile(const wxString& fileName, AssetRecordMap& records, FileStamp* stamp = nullptr,
+                     RecordsReading* reading = nullptr);
 
 // Reads `fileName` into `records` if it exists. False when it exists but cannot
 // be read; the store is then unchanged and the reason logged.

@@ -32,11 +32,15 @@ wxString MergeTags(const AssetRecord& base, const AssetRecord& ours, const Asset
     return text;
 }
 
+// Notes as a message shows them: on one line, quoted, and a long note cut
+// to its start, with its length.
 wxString NotesForMessage(const wxString& notes) {
-    wxString shown = notes;
+    constexpr size_t SHOWN = 200;
+    wxString shown = notes.Left(SHOWN);
     shown.Replace("\\", "\\\\");
     shown.Replace("\n", "\\n");
-    return "\"" + shown + "\"";
+    if (notes.length() <= SHOWN) return "\"" + shown + "\"";
+    return wxString::Format("\"%s...\" (%zu characters)", shown, notes.length());
 }
 
 // The merged value of one field, or ours with a conflict.

@@ -224,12 +224,13 @@ bool DecodedLines::Next(wxString& line) {
         size_t length;
         const wchar_t character = CharacterAt(m_position, length);
         m_position += length;
-        if (character == L'\n') break;
+        if (character == L'\n') return true;
         if (character == L'\r') {
             if (m_position < size && CharacterAt(m_position, length) == L'\n') m_position += length;
-            break;
+            return true;
         }
         line += character;
     }
+    m_lastLineUnended = true;
     return true;
 }

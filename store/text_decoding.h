@@ -24,6 +24,8 @@ class DecodedLines {
     explicit DecodedLines(std::string&&) = delete;
     // The next line into `line`; false, with `line` empty, after the last.
     bool Next(wxString& line);
+    // True once a line was read to the end of the text without a line break.
+    bool LastLineUnended() const { return m_lastLineUnended; }
 
   private:
     enum class Form { UTF8, UNMARKED, WIDE };
@@ -38,4 +40,5 @@ class DecodedLines {
     size_t m_rawLineEnd = 0;
     bool m_rawLineIsUtf8 = true;
     std::wstring m_wide;  // UTF-16 and UTF-32 files, decoded whole
+    bool m_lastLineUnended = false;
 };

@@ -117,4 +117,57 @@ TEST(ProjectMerge, AnInputThatCannotBeReadLeavesOursAlone) {
     }
 }
 
+// A side whose last record a writer had not finished is refused whole:
+// its fields would be taken as that side's. Empty lines missing at the end
+// are no cut: editors drop them.
+TEST(ProjectMerge, AnInputCutShortLeavesOursAlone) {
+    const std::string x = Record("A/x", "rock", 1, "note x"), y = Record("A/y", "", 2, "note y");
+    const std::string whole = x + y;
+    const struct {
+        const char* name;
+        std::string cut;
+    } cuts[] = {
+        {"inside a key", x + "A/"},
+        {"inside a key line's end", x + "A/y"},
+        {"without its notes line", x + "A/y\n\n2\n"},
+        {"inside its notes", x + "A/y\n\n2\nnot"},
+    };
+    for (const auto& cut : cuts) {
+        for (const char* side : {"base", "ours", "theirs"}) {
+            SCOPED_TRACE(std::string(cut.name) + ", " + side);
+            TempWorkingFolder folder;
+            for (const char* name : {"base", "ours", "theirs"}) {
+                WriteFile(name, std::string(name) == side ? cut.cut : whole);
+            }
+            const std::string ours = ReadFile("ours");
+            Messages messages;
+            EXPECT_EQ(RunProjectMerge("base", "ours", "theirs", messages.file), 2);
+            EXPECT_EQ(ReadFile("ours"), ours);
+            EXPECT_NE(messages.Text().find("cut short"), std::string::npos) << messages.Text();
+        }
+    }
+    // Without the three empty lines that end the last record, it merges.
+    TempWorkingFolder folder;
+    WriteFile("base", whole);
+    WriteFile("ours", whole);
+    WriteFile("theirs", x + "A/y\n\n4\nnote y\n");
+    Messages messages;
+    EXPECT_EQ(RunProjectMerge("base", "ours", "theirs", messages.file), 0) << messages.Text();
+    EXPECT_EQ(ReadFile("ours"), x + Record("A/y", "", 4, "note y"));
+}
+
+TEST(ProjectMerge, AConflictOfALongNoteIsShownShort) {
+    TempWorkingFolder folder;
+    const std::string megabyte(1 << 20, 'n');
+    WriteFile("base", Record("A/x", "", 0, "old"));
+    WriteFile("ours", Record("A/x", "", 0, megabyte));
+    WriteFile("theirs", Record("A/x", "", 0, "theirs"));
+    Messages messages;
+    EXPECT_EQ(RunProjectMerge("base", "ours", "theirs", messages.file), 1);
+    const std::string text = messages.Text();
+    EXPECT_LT(text.size(), 1024u);
+    EXPECT_NE(text.find("(1048576 characters)"), std::string::npos) << text.substr(0, 400);
+    EXPECT_EQ(ReadFile("ours"), Record("A/x", "", 0, megabyte)) << "ours is kept whole";
+}
+
 }  // namespace
