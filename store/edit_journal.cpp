@@ -20,6 +20,9 @@
 namespace {
 
 const char JOURNAL_INFIX[] = ".journal-";
+// Damaged journals are kept for a look at what did not read, the newest few.
+const char DAMAGED_JOURNAL_INFIX[] = ".damaged-journal-";
+constexpr size_t KEPT_DAMAGED_JOURNALS = 5;
 
 bool Earlier(const timespec& a, const timespec& b) {
     return a.tv_sec != b.tv_sec ? a.tv_sec < b.tv_sec : a.tv_nsec < b.tv_nsec;
@@ -250,8 +253,10 @@ void EditJournal::RemoveLeftBehind(const std::vector<LeftBehind>& journals,
             unlink(journal.name.c_str());
             continue;
         }
-        const wxString kept = FreeSideFileName(projectFileName, ".damaged-journal-");
+        const wxString kept = FreeSideFileName(projectFileName, DAMAGED_JOURNAL_INFIX);
         const bool renamed = std::rename(journal.name.c_str(), kept.fn_str()) == 0;
+        if (renamed)
+            KeepNewestSideFiles(projectFileName, DAMAGED_JOURNAL_INFIX, KEPT_DAMAGED_JOURNALS);
         wxLogWarning(
             "The journal '%s' of a run that ended without saving is damaged from byte %zu on "
             "(a write there was cut short). The edits recorded before that were restored; the "

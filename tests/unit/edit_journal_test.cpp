@@ -1,5 +1,6 @@
 // The journal keeps every edit whole through a full disk, a kill and a
 // project file saved by another window since the journal began.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -175,6 +176,30 @@ TEST(EditJournal, AJournalOfTheFileOnDiskIsRestoredWithoutConflicts) {
     EXPECT_TRUE(NamesStartingWith("project.bmkcat.conflict-").empty());
     EXPECT_TRUE(log.Texts(wxLOG_Warning).empty());
     EXPECT_EQ(log.Texts(wxLOG_Message).size(), 1u);
+}
+
+// Each damaged journal is kept under a name of its own; only the newest five
+// stay, so that crashes over the years do not pile them up.
+TEST(EditJournal, OnlyTheNewestDamagedJournalsAreKept) {
+    TempWorkingFolder folder;
+    LogCapture log;
+    const time_t now = time(nullptr);
+    for (int age = 1; age <= 6; ++age) {
+        const std::string name = "project.bmkcat.damaged-journal-old" + std::to_string(age);
+        WriteFile(name, "old");
+        const timespec times[2] = {{now - age * 86400, 0}, {now - age * 86400, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, name.c_str(), times, 0), 0);
+    }
+    WriteFile("project.bmkcat.journal-left", "cut");
+    EditJournal::LeftBehind damaged{"project.bmkcat.journal-left", JournalContents()};
+    damaged.contents.damagedAt = 3;
+    EditJournal::RemoveLeftBehind({damaged}, "project.bmkcat");
+    const std::vector<std::string> kept = NamesStartingWith("project.bmkcat.damaged-journal-");
+    EXPECT_EQ(kept.size(), 5u);
+    for (const char* gone : {"old5", "old6"}) {
+        EXPECT_FALSE(PathExists(std::string("project.bmkcat.damaged-journal-") + gone)) << gone;
+    }
+    EXPECT_FALSE(PathExists("project.bmkcat.journal-left"));
 }
 
 }  // namespace
