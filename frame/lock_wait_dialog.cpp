@@ -15,7 +15,7 @@ bool LockWaitDialog::Wait() {
         m_dialog = std::make_unique<wxProgressDialog>(
             "Saving",
             wxString::Format("Brindlemark is waiting to save '%s': another program holds its "
-                             "lock '%s'.",
+                             "lock '%s', or is still writing the file.",
                              m_fileName, LockFileName(m_fileName)),
             100, m_parent, wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_ELAPSED_TIME);
     }

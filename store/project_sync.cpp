@@ -1,5 +1,8 @@
 #include "store/project_sync.h"
 
+#include <chrono>
+#include <thread>
+
 #include <wx/filefn.h>
 #include <wx/log.h>
 
@@ -7,6 +10,20 @@
 #include "store/side_file_lock.h"
 #include "store/side_file_name.h"
 #include "store/text_lines.h"
+
+namespace {
+
+// How long a save waits for a file whose last record is cut short.
+constexpr auto CUT_SHORT_PATIENCE = std::chrono::milliseconds(2000);
+
+// One step of a wait: the waiter's, or a plain pause without one.
+bool WaitAStep(const LockWaiter& wait) {
+    if (wait) return wait();
+    std::this_thread::sleep_for(std::chrono::milliseconds(LOCK_STEP_MS));
+    return true;
+}
+
+}  // namespace
 
 bool ProjectFileSync::Load(AnnotationStore& store, std::vector<wxString>* changed) {
     if (FileIsAbsent(m_fileName)) {
@@ -50,7 +67,7 @@ ProjectFileSync::SaveOutcome ProjectFileSync::Save(AnnotationStore& store, const
     }
     AssetRecordMap conflicts;
     if (StampOfFile(m_fileName) != m_seen && !FileIsAbsent(m_fileName) &&
-        !MergeFromFile(store, outcome, conflicts)) {
+        !MergeFromFile(store, outcome, conflicts, wait)) {
         outcome.savedToRecoveryFile = SaveToRecoveryFile(records);
         return outcome;
     }
@@ -79,9 +96,26 @@ ProjectFileSync::SaveOutcome ProjectFileSync::Save(AnnotationStore& store, const
 }
 
 bool ProjectFileSync::MergeFromFile(AnnotationStore& store, SaveOutcome& outcome,
-                                    AssetRecordMap& conflicts) const {
+                                    AssetRecordMap& conflicts, const LockWaiter& wait) const {
+    // A program that rewrites the file in place may be halfway through it:
+    // its last record is then cut short, and its fields are no one's. The
+    // save waits for the writer to finish, as long as the user lets it.
     AssetRecordMap onDisk;
-    if (!ReadProjectFile(m_fileName, onDisk)) return false;
+    const auto giveUp = std::chrono::steady_clock::now() + CUT_SHORT_PATIENCE;
+    while (true) {
+        RecordsReading reading;
+        onDisk.clear();
+        if (!ReadProjectFile(m_fileName, onDisk, nullptr, &reading)) return false;
+        if (!reading.lastRecordCutShort) break;
+        const bool waited = std::chrono::steady_clock::now() < giveUp && WaitAStep(wait);
+        if (!waited) {
+            wxLogWarning(
+                "'%s' ends inside a record: another program was still writing it, and its "
+                "records are not taken until it has finished.",
+                m_fileName);
+            return false;
+        }
+    }
     for (const auto& [key, theirs] : onDisk) {
         const AssetRecord& mine = store[key];
         const AssetRecord* base = store.EditBase(key);

@@ -43,6 +43,9 @@ class ProjectFileSync {
     // records only this run changed keep this run's version, records only the
     // file has are kept. Where both changed a record differently, this run's
     // version is saved and the file's goes to a conflict copy, with a warning.
+    // A file whose last record is cut short (another program still writing
+    // it) is read again after each step of `wait`, for up to 2 s; still cut
+    // short, it is left as it is and this run's records go to a recovery file.
     // While another program holds the save lock, `wait` runs between tries
     // (see SideFileLock); when it gives up, nothing is written and a warning
     // says so.
@@ -52,8 +55,8 @@ class ProjectFileSync {
     const FileStamp& Seen() const { return m_seen; }
 
   private:
-    bool MergeFromFile(AnnotationStore& store, SaveOutcome& outcome,
-                       AssetRecordMap& conflicts) const;
+    bool MergeFromFile(AnnotationStore& store, SaveOutcome& outcome, AssetRecordMap& conflicts,
+                       const LockWaiter& wait) const;
     bool SaveToRecoveryFile(const AssetRecordMap& records);
 
     wxString m_fileName;

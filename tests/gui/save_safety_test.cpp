@@ -131,7 +131,7 @@ TEST_F(SaveSafetyTest, AHeldLockKeepsTheWindowAliveAndTheSaveWaitsForIt) {
     otherProgram.join();
     EXPECT_EQ(watch.m_message,
               "Brindlemark is waiting to save 'project.bmkcat': another program holds its lock "
-              "'project.bmkcat.lock'.");
+              "'project.bmkcat.lock', or is still writing the file.");
     EXPECT_EQ(SavedRecords()["A/crate"].tagsText, "mine");
     EXPECT_TRUE(m_log.Texts(wxLOG_Warning).empty());
 }

@@ -1,10 +1,14 @@
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <set>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -333,6 +337,77 @@ TEST(ProjectFileSync, WithoutALockSavesGoOnAndSaySoOnce) {
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find("'project.bmkcat'"), std::string::npos) << warnings[0];
     EXPECT_NE(warnings[0].find("without the lock"), std::string::npos) << warnings[0];
+}
+
+// Another program rewrites the file in place: it empties it, writes up to a
+// cut, pauses, and writes the rest, while this window saves. A pause the save
+// outlasts gives the whole file, merged; a longer one leaves the file to that
+// program and puts this window's records in a recovery file, with a warning.
+// A cut between records looks like a whole file. No record is ever taken
+// half-written.
+TEST(ProjectFileSync, ASaveWaitsForAFileRewrittenInPlace) {
+    std::string external;
+    std::vector<size_t> starts;
+    for (int i = 0; i < 10; ++i) {
+        starts.push_back(external.size());
+        external += "Ext/r" + std::to_string(i) + "\nex tags\n3\nexternal record " +
+                    std::to_string(i) + " goes on to its end\n\n\n\n";
+    }
+    const struct {
+        const char* name;
+        size_t cut;
+        int pauseMs;
+        bool waitedFor;  // the save outlasts the pause and merges the whole file
+    } cases[] = {
+        {"inside a key, 100 ms", starts[9] + 4, 100, true},
+        {"inside the notes, 100 ms", starts[7] + 30, 100, true},
+        {"inside a key, 1 s", starts[9] + 4, 1000, true},
+        {"inside the notes, 1 s", starts[7] + 30, 1000, true},
+        {"inside the notes, 3 s", starts[7] + 30, 3000, false},
+        {"between records, 100 ms", starts[5], 100, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempWorkingFolder folder;
+        WriteFile("project.bmkcat", TWO_RECORDS);
+        LogCapture log;
+        Writer window;
+        window.SetNotes("A/x", "ours");
+        std::atomic<bool> cutWritten{false};
+        std::thread other([&] {
+            const int fd = open("project.bmkcat", O_WRONLY | O_TRUNC);
+            EXPECT_EQ(write(fd, external.data(), c.cut), static_cast<ssize_t>(c.cut));
+            cutWritten = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(c.pauseMs));
+            const size_t rest = external.size() - c.cut;
+            EXPECT_EQ(write(fd, external.data() + c.cut, rest), static_cast<ssize_t>(rest));
+            close(fd);
+        });
+        while (!cutWritten) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const ProjectFileSync::SaveOutcome outcome = window.Save();
+        other.join();
+
+        const bool cutInside = c.cut != starts[5];
+        EXPECT_EQ(outcome.saved, !cutInside || c.waitedFor);
+        EXPECT_EQ(outcome.savedToRecoveryFile, cutInside && !c.waitedFor);
+        AssetRecordMap onDisk = FileRecords("project.bmkcat");
+        for (const auto& [key, record] : onDisk) {
+            if (!key.StartsWith("Ext/")) continue;
+            EXPECT_EQ(record.tagsText, "ex tags") << key;
+            EXPECT_EQ(record.notes, "external record " + key.Mid(5) + " goes on to its end") << key;
+        }
+        if (outcome.saved) {
+            EXPECT_EQ(onDisk["A/x"].notes, "ours");
+            EXPECT_EQ(onDisk.count("Ext/r9"), c.waitedFor ? 1u : 0u);
+        } else {
+            EXPECT_EQ(ReadFile("project.bmkcat"), external) << "the other program's file";
+            const std::vector<std::string> recovered =
+                NamesStartingWith("project.bmkcat.recovered-");
+            ASSERT_EQ(recovered.size(), 1u);
+            EXPECT_EQ(FileRecords(recovered[0])["A/x"].notes, "ours");
+            EXPECT_FALSE(log.Texts(wxLOG_Warning).empty());
+        }
+    }
 }
 
 }  // namespace
