@@ -29,9 +29,9 @@ using Clock = std::chrono::steady_clock;
 // How long a new process may take to be ready; how long a stream may take
 // to be described (the process gives up on a file after 8 s itself); and
 // how long the process may send nothing while the output wants more.
-constexpr auto LONGEST_START = std::chrono::milliseconds(10000);
-constexpr auto LONGEST_DESCRIBING = std::chrono::milliseconds(10000);
-constexpr auto LONGEST_SILENCE = std::chrono::milliseconds(10000);
+constexpr auto LONGEST_START = std::chrono::seconds(10);
+constexpr auto LONGEST_DESCRIBING = std::chrono::seconds(10);
+constexpr auto LONGEST_SILENCE = std::chrono::seconds(10);
 // How often the output's progress is looked at while a stream lasts.
 constexpr int WATCH_MS = 10;
 // How long after its start the player starts its process.

@@ -27,7 +27,7 @@ using Clock = std::chrono::steady_clock;
 // may take before it is ended, and how long any decode may take: a 16384 by
 // 16384 picture takes a few seconds, while some hostile files make
 // decoders spin.
-constexpr auto LONGEST_START = std::chrono::milliseconds(10000);
+constexpr auto LONGEST_START = std::chrono::seconds(10);
 constexpr auto STOP_GRACE = std::chrono::milliseconds(200);
 constexpr auto LONGEST_DECODE = std::chrono::seconds(20);
 
