@@ -25,10 +25,10 @@ BUILD_PACKAGES=(cmake make g++ ccache pkg-config libwxgtk3.2-dev libwxgtk-media3
     libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev libopenimageio-dev librsvg2-dev
     libwebp-dev libjpeg-dev libspng-dev libfreetype-dev libassimp-dev libosmesa6-dev)
 # What playing the previews needs, shared with the Debian package's rules:
-# the X video sinks (video streams need a sink that draws in the window), the
-# GStreamer plug-ins for Ogg and WAV (base, good), FLAC and MP3 (good) and
+# the GStreamer plug-ins for Ogg and WAV (base, good), FLAC and MP3 (good) and
 # Opus (base); and what the package only recommends: tracker modules, MIDI
 # and AAC (bad, libav), and a General MIDI sound font for the MIDI synthesizer.
+# Videos need no video sink: the window paints their frames itself.
 mapfile -t RUN_PACKAGES < <(cat "$(dirname "${BASH_SOURCE[0]}")/media_packages.txt" \
     "$(dirname "${BASH_SOURCE[0]}")/recommended_packages.txt")
 HEADLESS_PACKAGES=(xvfb xauth)
