@@ -145,6 +145,7 @@ class Worker {
     UniqueFd m_file;            // kept for playing again from the start
     bool m_fileFailed = false;  // it cannot be decoded: Play does nothing
     bool m_autoplay = false;
+    bool m_loadToSay = false;  // the file's first preroll is told to the window
     Phase m_phase = IDLE;
     std::uint32_t m_id = 0;
     StreamFormat m_format{};
@@ -219,6 +220,7 @@ void Worker::Load(const std::string& path) {
     StopStream();
     m_file.Reset();
     m_autoplay = false;
+    m_loadToSay = false;
     m_startFailed = false;
     m_fileFailed = true;
     struct stat info;
@@ -226,6 +228,7 @@ void Worker::Load(const std::string& path) {
         return;
     }
     m_fileFailed = false;
+    m_loadToSay = true;
     StartStream();
 }
 
@@ -474,7 +477,10 @@ void Worker::WatchOutput() {
             if (m_autoplay) {
                 m_output->SetPlaying(true);
                 S().state = StreamPlayer::PLAYING;
-            } else {
+            }
+            // Once a file, also when Play came first: the window makes room for a video.
+            if (m_loadToSay) {
+                m_loadToSay = false;
                 S().Say([](const StreamPlayer::Events& events) {
                     if (events.loaded) events.loaded();
                 });
