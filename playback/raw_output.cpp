@@ -3,8 +3,7 @@
 #include <gst/audio/audio.h>
 #include <gst/video/video.h>
 
-#include <algorithm>
-#include <cstring>
+#include <mutex>
 #include <string>
 
 namespace {
@@ -178,8 +177,9 @@ void RawOutput::EndOfStream() {
 }
 
 bool RawOutput::Full() const {
-    const bool audioFull = m_audio != nullptr && gst_app_src_get_current_level_bytes(m_audio) >=
-                                                     m_audioBytesPerSecond / 2;
+    const bool audioFull =
+        m_audio != nullptr && gst_app_src_get_current_level_bytes(m_audio) >=
+                                  m_audioBytesPerSecond * AUDIO_AHEAD_NS / GST_SECOND;
     const bool videoFull = m_video != nullptr && gst_app_src_get_current_level_bytes(m_video) >=
                                                      FrameBytes(m_format) * VIDEO_AHEAD_FRAMES;
     return audioFull || videoFull;
