@@ -206,7 +206,7 @@ void PrepareBigImages(const Options& options) {
         (!fs::exists(media + "clip1080.ogv") &&
          !WriteFullHdClip(media + "clip1080.ogv", smoke ? 2 : 10)) ||
         (!fs::exists(media + "hours.ogg") &&
-         !WriteLongSoundOgg(media + "hours.ogg", smoke ? 60 : LONG_SOUND_SECONDS))) {
+         !WriteToneOgg(media + "hours.ogg", smoke ? 60 : LONG_SOUND_SECONDS, 22050))) {
         std::fprintf(stderr, "GStreamer's encoder failed\n");
     }
     if (!fs::exists(media + "click.wav")) WriteWav(media + "click.wav", 1.0);

@@ -42,13 +42,13 @@ double AssimpLoadMs(const std::string& path) {
         .count();
 }
 
-bool WriteToneOgg(const std::string& path, int seconds) {
-    // 44.1 kHz in buffers of 1024 samples.
-    const long buffers = seconds * 44100L / 1024;
+bool WriteToneOgg(const std::string& path, int seconds, int rate) {
+    // Mono, in buffers of 1024 samples.
+    const long buffers = seconds * static_cast<long>(rate) / 1024;
     const std::string command =
         "gst-launch-1.0 -q audiotestsrc num-buffers=" + std::to_string(buffers) +
-        " wave=sine freq=220 ! audioconvert ! vorbisenc ! oggmux ! "
-        "filesink location='" +
-        path + "' >/dev/null 2>&1";
+        " wave=sine freq=220 ! audio/x-raw,rate=" + std::to_string(rate) +
+        ",channels=1 ! audioconvert ! vorbisenc ! oggmux ! filesink location='" + path +
+        "' >/dev/null 2>&1";
     return std::system(command.c_str()) == 0;
 }

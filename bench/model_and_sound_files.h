@@ -8,5 +8,6 @@ void WriteSphereObj(const std::string& path, int triangles);
 // assimp's own load of the file, with the steps the preview asks of it; milliseconds.
 double AssimpLoadMs(const std::string& path);
 
-// Writes `seconds` of a tone with a slow swell as Ogg Vorbis, with GStreamer's encoder.
-bool WriteToneOgg(const std::string& path, int seconds);
+// Writes `seconds` of a mono tone at `rate` samples a second as Ogg Vorbis,
+// with GStreamer's encoder.
+bool WriteToneOgg(const std::string& path, int seconds, int rate = 44100);

@@ -42,16 +42,6 @@ double ResidentMib(pid_t pid) {
     return 0;
 }
 
-bool WriteLongSoundOgg(const std::string& path, int seconds) {
-    const long buffers = seconds * 22050L / 1024;
-    const std::string command =
-        "gst-launch-1.0 -q audiotestsrc num-buffers=" + std::to_string(buffers) +
-        " wave=sine freq=220 ! audio/x-raw,rate=22050,channels=1 ! "
-        "audioconvert ! vorbisenc quality=0 ! oggmux ! filesink location='" +
-        path + "' >/dev/null 2>&1";
-    return std::system(command.c_str()) == 0;
-}
-
 bool WriteFullHdClip(const std::string& path, int seconds) {
     const std::string command =
         "gst-launch-1.0 -q oggmux name=m ! filesink location='" + path +

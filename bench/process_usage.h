@@ -9,8 +9,6 @@
 double ProcessorSeconds(pid_t pid);
 double ResidentMib(pid_t pid);
 
-// Media for the playback rows, made once: `seconds` of sound as Ogg Vorbis
-// (mono, 22.05 kHz: two hours encode in a few seconds), and a clip of
-// `seconds` at 1920 by 1080 and 30 frames a second, Theora with Vorbis.
-bool WriteLongSoundOgg(const std::string& path, int seconds);
+// A clip for the playback rows, made once: `seconds` at 1920 by 1080 and 30
+// frames a second, Theora with Vorbis.
 bool WriteFullHdClip(const std::string& path, int seconds);

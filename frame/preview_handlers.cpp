@@ -146,6 +146,8 @@ void OrganizerFrame::ShowSoundPreview(const wxString& path) {
     m_playButton->Enable(true);
     m_stopButton->Enable(true);
     if (m_mediaCtrl != nullptr) {
+        // Its back end (SandboxedMediaBackend) opens the file and hands it to
+        // the sandboxed playback process; only raw samples and frames come back.
         m_mediaCtrl->Load(path);
         m_fullPanel->Fit();
     }

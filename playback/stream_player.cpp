@@ -4,11 +4,8 @@
 #include <signal.h>
 #include <sys/eventfd.h>
 #include <sys/mman.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -44,16 +41,6 @@ struct Command {
     enum Kind { LOAD, PLAY, PAUSE, STOP } kind;
     std::string path;  // with LOAD; empty for a file that is no sound or video
 };
-
-bool NamesSoundOrVideo(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    const std::size_t dot = path.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
-    std::string extension = path.substr(dot + 1);
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return IsThumbnailOnlyFormat(PictureFormatOfExtension(extension));
-}
 
 }  // namespace
 
@@ -288,9 +275,7 @@ void Worker::EndProcess() {
 }
 
 void Worker::Reap() {
-    m_unreaped.erase(std::remove_if(m_unreaped.begin(), m_unreaped.end(),
-                                    [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; }),
-                     m_unreaped.end());
+    ReapEnded(m_unreaped);
 }
 
 bool Worker::SendCommand(PlaybackCommandKind kind, std::uint32_t slot, int fd) {
@@ -545,7 +530,8 @@ void StreamPlayer::Load(const std::string& path) {
     m_shared->width = 0;
     m_shared->height = 0;
     m_shared->durationMs = -1;
-    m_shared->Post({Command::LOAD, NamesSoundOrVideo(path) ? path : std::string()});
+    m_shared->Post(
+        {Command::LOAD, IsThumbnailOnlyFormat(PictureFormatOfPath(path)) ? path : std::string()});
 }
 
 void StreamPlayer::Play() {

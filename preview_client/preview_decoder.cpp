@@ -2,8 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <wx/filename.h>
-
 #include "descriptors/regular_file.h"
 #include "descriptors/unique_fd.h"
 #include "preview_client/model_facts.h"
@@ -13,7 +11,7 @@
 namespace {
 
 PictureFormat FormatOfPath(const wxString& path) {
-    return PictureFormatOfExtension(wxFileName(path).GetExt().Lower().utf8_string());
+    return PictureFormatOfPath(path.utf8_string());
 }
 
 // The first of the cache's `recorded` thumbnails of the file `path` that

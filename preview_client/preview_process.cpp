@@ -6,7 +6,6 @@
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -217,9 +216,7 @@ void PreviewProcess::Discard() {
         m_unreaped.push_back(m_pid);
     }
     m_pid = -1;
-    m_unreaped.erase(std::remove_if(m_unreaped.begin(), m_unreaped.end(),
-                                    [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; }),
-                     m_unreaped.end());
+    ReapEnded(m_unreaped);
 }
 
 bool PreviewProcess::EnsureRunning() {

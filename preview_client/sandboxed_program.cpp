@@ -4,8 +4,10 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "preview_client/preview_environment.h"
@@ -67,6 +69,12 @@ StartedProgram StartSandboxedProgram(const std::string& program, const std::stri
     if (spawned == 0) started.pid = pid;
     // Only the process holds its ends now: one that ends at once is seen at once.
     return started;
+}
+
+void ReapEnded(std::vector<pid_t>& unreaped) {
+    unreaped.erase(std::remove_if(unreaped.begin(), unreaped.end(),
+                                  [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; }),
+                   unreaped.end());
 }
 
 ReadyAnswer AwaitReadyAnswer(int socket, std::chrono::milliseconds timeout,

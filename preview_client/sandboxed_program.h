@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "descriptors/unique_fd.h"
 
@@ -22,6 +23,11 @@ struct StartedProgram {
 // when `withFilesSocket`.
 StartedProgram StartSandboxedProgram(const std::string& program, const std::string& argument,
                                      bool withFilesSocket);
+
+// Forgets the processes of `unreaped` that have ended, reaping them, and
+// keeps those that have not; never waits. A process ended with SIGKILL may
+// still be stuck in a hung file system, and goes only when the kernel lets it.
+void ReapEnded(std::vector<pid_t>& unreaped);
 
 enum class ReadyAnswer { READY, UNCONFINED, NONE };
 

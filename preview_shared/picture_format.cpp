@@ -54,6 +54,17 @@ PictureFormat PictureFormatOfExtension(const std::string& extension) {
     return medium == media.end() ? PictureFormat::NONE : medium->second;
 }
 
+PictureFormat PictureFormatOfPath(const std::string& path) {
+    const std::size_t nameStart = path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1;
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos || dot <= nameStart) return PictureFormat::NONE;
+    std::string extension = path.substr(dot + 1);
+    for (char& c : extension) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return PictureFormatOfExtension(extension);
+}
+
 bool IsThumbnailOnlyFormat(PictureFormat format) {
     return format == PictureFormat::SOUND || format == PictureFormat::VIDEO;
 }

@@ -58,5 +58,9 @@ const char* ModelExtension(PictureFormat format);
 // The format a file extension (lower case, no period) names; None for any other.
 PictureFormat PictureFormatOfExtension(const std::string& extension);
 
+// The format a file's path names by its extension, in any case; None for any
+// other, and for a name that has no extension but its leading period (".ogg").
+PictureFormat PictureFormatOfPath(const std::string& path);
+
 // True for the formats of which the preview process draws only a thumbnail.
 bool IsThumbnailOnlyFormat(PictureFormat format);

@@ -112,9 +112,6 @@ class PlaybackTest : public FrameTest {
   protected:
     StreamPlayer* Player() { return Probe().Player(); }
     bool Playing() { return Probe().Media()->GetState() == wxMEDIASTATE_PLAYING; }
-    void ClickButton(wxButton* button) {
-        ClickAt(button, wxPoint(button->GetClientSize().x / 2, button->GetClientSize().y / 2));
-    }
     long RowOf(const std::string& path) {
         for (long row = 0; row < Probe().List()->GetItemCount(); ++row) {
             if (RowTexts(row)[PATH_COLUMN] == path) return row;

@@ -9,9 +9,6 @@ class PreviewTest : public FrameTest {
   protected:
     wxMediaCtrl* Media() { return Probe().Media(); }
     bool Playing() { return Media()->GetState() == wxMEDIASTATE_PLAYING; }
-    void ClickButton(wxButton* button) {
-        ClickAt(button, wxPoint(button->GetClientSize().x / 2, button->GetClientSize().y / 2));
-    }
     // Row 0 a sound, row 1 a picture.
     void OpenSoundAndPicture() {
         WriteWav("assets/A/beep.wav", 4.0);

@@ -186,7 +186,7 @@ class PrioritiesDialogTest : public FrameTest {
     void ClickButton(wxWindowID id) {
         wxWindow* button = Probe().PrioritiesDialog()->FindWindow(id);
         ASSERT_NE(button, nullptr);
-        ClickAt(button, wxPoint(button->GetClientSize().x / 2, button->GetClientSize().y / 2));
+        FrameTest::ClickButton(button);
     }
 };
 

@@ -52,6 +52,10 @@ class FrameTest : public testing::Test {
     // User actions, through the real input path (X test events).
     void ClickAt(wxWindow* window, const wxPoint& clientPoint, int button = wxMOUSE_BTN_LEFT);
     void ClickRow(long row, int button = wxMOUSE_BTN_LEFT);
+    // A click in the middle of `button`.
+    void ClickButton(wxWindow* button) {
+        ClickAt(button, wxPoint(button->GetClientSize().x / 2, button->GetClientSize().y / 2));
+    }
     void ClickBelowLastRow(int button = wxMOUSE_BTN_LEFT);
     // Clicks into the field and types `text`; with `replace` the old text is
     // selected first (Ctrl+A) so the typing replaces it.
