@@ -17,6 +17,7 @@
 #include <vector>
 
 #include <wx/app.h>
+#include <wx/clipbrd.h>
 #include <wx/image.h>
 #include <wx/log.h>
 
@@ -319,19 +320,31 @@ wxString LongNote(size_t bytes) {
     return wxString::FromUTF8(note);
 }
 
-// Selecting the asset of `row` with a 1 MB note, and one keystroke at the
-// note's start: how long each holds the window, the call itself and the
-// longest turn of the event loop in the second after it (when the text view
-// lays the text out and the window is drawn).
-void MeasureLongNote(Table& table, const FrameProbe& probe, long row, long otherRow, int runs) {
+// A note of about `bytes` bytes in one line without a space, as base64 data
+// or a long address pasted into a note is.
+wxString EndlessLine(size_t bytes) {
+    std::string line;
+    line.reserve(bytes + 40);
+    while (line.size() < bytes) line += "q7Zk3VbN0xWm9RtYc2HsLp5JgDf8AeUo4IiGr6nK";
+    return wxString::FromUTF8(line);
+}
+
+// Selecting the asset of `row` whose note is `note`, one keystroke at the
+// note's start, leaving the asset, and pasting the note into an empty note:
+// how long each holds the window, the call itself and the longest turn of the
+// event loop in the second after it (when the text view lays the text out
+// and the window is drawn).
+void MeasureLongNote(Table& table, const FrameProbe& probe, long row, long otherRow, int runs,
+                     const wxString& note, const std::string& what) {
     wxListCtrl* list = probe.List();
     const wxString key = list->GetItemText(row, PATH_COLUMN);
-    assetRecords.SetNotes(key, LongNote(1 << 20));
     list->EnsureVisible(row);  // a user selects a row on screen, whose cells are drawn
-    std::vector<double> selects, selectTurns, keys, keyTurns;
+    list->SetItemState(otherRow, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    PumpFor(200);
+    std::vector<double> selects, selectTurns, keys, keyTurns, leaves, leaveTurns, pastes,
+        pasteTurns;
     for (int run = 0; run < runs; ++run) {
-        list->SetItemState(otherRow, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
-        PumpFor(200);
+        assetRecords.SetNotes(key, note);
         auto start = std::chrono::steady_clock::now();
         list->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
         selects.push_back(Ms(start));
@@ -342,12 +355,37 @@ void MeasureLongNote(Table& table, const FrameProbe& probe, long row, long other
         probe.Notes()->WriteText("x");  // raises the change handler, as a key does
         keys.push_back(Ms(start));
         keyTurns.push_back(PumpForLongestTurn(1000));
+        start = std::chrono::steady_clock::now();
+        list->SetItemState(otherRow, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        leaves.push_back(Ms(start));
+        leaveTurns.push_back(PumpForLongestTurn(1000));
+
+        assetRecords.SetNotes(key, "");
+        list->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        if (wxTheClipboard->Open()) {
+            wxTheClipboard->SetData(new wxTextDataObject(note));
+            wxTheClipboard->Close();
+        }
+        probe.Notes()->SetFocus();
+        PumpFor(100);
+        start = std::chrono::steady_clock::now();
+        probe.Notes()->Paste();
+        pastes.push_back(Ms(start));
+        pasteTurns.push_back(PumpForLongestTurn(1000));
+        if (assetRecords[key].notes != note) std::fprintf(stderr, "the pasted note differs\n");
+        list->SetItemState(otherRow, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        PumpFor(200);
     }
     assetRecords.SetNotes(key, "");
-    table.Row("select an asset with a 1 MB note: the window held", Summarize(selects));
-    table.Row("  then the longest turn of the event loop within 1 s", Summarize(selectTurns));
-    table.Row("one keystroke in a 1 MB note: the window held", Summarize(keys));
-    table.Row("  then the longest turn of the event loop within 1 s", Summarize(keyTurns));
+    const std::string turn = "  then the longest turn of the event loop within 1 s";
+    table.Row("select an asset with " + what + ": the window held", Summarize(selects));
+    table.Row(turn, Summarize(selectTurns));
+    table.Row("one keystroke in " + what + ": the window held", Summarize(keys));
+    table.Row(turn, Summarize(keyTurns));
+    table.Row("leave an asset with " + what + ": the window held", Summarize(leaves));
+    table.Row(turn, Summarize(leaveTurns));
+    table.Row("paste " + what + " into an empty note: the window held", Summarize(pastes));
+    table.Row(turn, Summarize(pasteTurns));
 }
 
 // Selects `row` and lets the toolkit run until its picture is drawn;
@@ -793,8 +831,12 @@ void RunBenchmark(const Options& options) {
     }
 
     if (imageRow >= 0) MeasureTyping(table, frame, probe, imageRow, options.runs);
-    if (imageRow >= 0 && soundRow >= 0)
-        MeasureLongNote(table, probe, imageRow, soundRow, options.runs);
+    if (imageRow >= 0 && soundRow >= 0) {
+        MeasureLongNote(table, probe, imageRow, soundRow, options.runs, LongNote(1 << 20),
+                        "a 1 MB note of short lines");
+        MeasureLongNote(table, probe, imageRow, soundRow, options.runs, EndlessLine(1 << 20),
+                        "a note of one 1 MB line");
+    }
 
     // The catalogue's peak: scans, filter edits and small previews.
     const double catalogueResidentKb = PeakResidentKb();

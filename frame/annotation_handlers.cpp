@@ -37,7 +37,7 @@ void OrganizerFrame::OnNotesChanged(wxCommandEvent&) {
     // The edits came one by one; should the record ever disagree with the
     // field, the field's whole text counts.
     if (assetRecords[selectedAssetPath].notes.length() != m_notesWatch->Length()) {
-        assetRecords.SetNotes(selectedAssetPath, m_notesText->GetValue());
+        assetRecords.SetNotes(selectedAssetPath, m_notesWatch->Text());
     }
     JournalSelectedRecord();
     UpdateSelectedRow();

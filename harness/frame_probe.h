@@ -20,6 +20,8 @@ class FrameProbe {
     wxRadioBox* Rating() const { return m_frame->m_ratingRadio; }
     wxTextCtrl* Tags() const { return m_frame->m_tagsText; }
     wxTextCtrl* Notes() const { return m_frame->m_notesText; }
+    // The note as the notes field holds it, without the breaks it shows in long lines.
+    wxString NotesText() const { return m_frame->m_notesWatch->Text(); }
     wxSplitterWindow* MainSplitter() const { return m_frame->m_mainSplitter; }
     wxSplitterWindow* DetailSplitter() const { return m_frame->m_detailSplitter; }
     wxSplitterWindow* PreviewSplitter() const { return m_frame->m_previewSplitter; }

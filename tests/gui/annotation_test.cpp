@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include <wx/clipbrd.h>
 #include <wx/uiaction.h>
 
 #include "catalogue/catalogue.h"
@@ -317,6 +318,56 @@ TEST_F(AnnotationTest, EveryKindOfEditInTheNotesReachesTheRecord) {
     }
     CloseFrame();
     EXPECT_NE(ReadFile("project.bmkcat").find("\n\xF0\x9F\x8E\xB2 ok, Use \n"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// A line of 300 KB without a space is shown cut into pieces, by breaks of the
+// field's own: pasting, typing, a Backspace just after a break, copying,
+// selecting away and back and saving all leave them out of the note.
+TEST_F(AnnotationTest, ANoteOfOneEndlessLineIsKeptByteForByte) {
+    SetUpCollection();
+    std::string line;
+    while (line.size() < 300000) line += "abcdefghij\xC3\xA9klmnopqrstuvwxyz0123456789";
+    const wxString pasted = wxString::FromUTF8(line);
+    ClickRow(1);  // A/crate, no note yet
+    ASSERT_TRUE(wxTheClipboard->Open());
+    wxTheClipboard->SetData(new wxTextDataObject(pasted));
+    wxTheClipboard->Close();
+    wxTextCtrl* notes = Probe().Notes();
+    notes->SetFocus();
+    wxUIActionSimulator().Char('v', wxMOD_CONTROL);
+    PumpFor(300);
+    ASSERT_EQ(assetRecords["A/crate"].notes, pasted);
+
+    notes->SetInsertionPointEnd();
+    TypeOn("0123456789");
+    wxString expected = pasted + "0123456789";
+    const size_t firstBreak = notes->GetValue().find('\n');
+    ASSERT_NE(firstBreak, wxString::npos) << "the long line is shown whole";
+    notes->SetInsertionPoint(static_cast<long>(firstBreak) + 1);
+    wxUIActionSimulator().Char(WXK_BACK);
+    PumpFor(100);
+    expected.erase(firstBreak - 1, 1);
+    EXPECT_EQ(assetRecords["A/crate"].notes, expected);
+    EXPECT_EQ(Probe().NotesText(), expected);
+
+    notes->SelectAll();
+    notes->Copy();
+    wxTextDataObject copied;
+    ASSERT_TRUE(wxTheClipboard->Open());
+    wxTheClipboard->GetData(copied);
+    wxTheClipboard->Close();
+    EXPECT_EQ(copied.GetText(), expected);
+
+    ClickRow(0);
+    ClickRow(1);
+    EXPECT_EQ(Probe().NotesText(), expected);
+    CloseFrame();
+    EXPECT_NE(ReadFile("project.bmkcat").find("\n" + expected.utf8_string() + "\n"),
+              std::string::npos);
 }
 
 }  // namespace
