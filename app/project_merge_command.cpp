@@ -37,21 +37,23 @@ int RunProjectMerge(const std::string& base, const std::string& ours, const std:
             return 2;
         }
     }
-    const ProjectMerge merge = MergeProjects(versions[0], versions[1], versions[2]);
-    if (!SaveProjectFile(FromArgument(ours), merge.records)) {
+    const std::vector<MergeConflict> conflicts =
+        MergeProjects(versions[0], versions[1], versions[2]);
+    versions[0].clear();  // the base is needed no longer, and ours is written from now on
+    if (!SaveProjectFile(FromArgument(ours), versions[1])) {
         std::fprintf(messages,
                      "brindlemark: the merged project file could not be written over '%s' (see "
                      "above); it was left as it is.\n",
                      ours.c_str());
         return 2;
     }
-    for (const MergeConflict& conflict : merge.conflicts) {
+    for (const MergeConflict& conflict : conflicts) {
         std::fprintf(messages,
                      "brindlemark: conflict in '%s', %s: ours %s, theirs %s (ours was kept)\n",
                      conflict.key.utf8_str().data(), conflict.field.utf8_str().data(),
                      conflict.ours.utf8_str().data(), conflict.theirs.utf8_str().data());
     }
-    if (merge.conflicts.empty()) return 0;
+    if (conflicts.empty()) return 0;
     std::fprintf(messages,
                  "brindlemark: '%s' holds our value of each; set the right ones in Brindlemark, "
                  "save, and mark the file resolved (git add).\n",

@@ -3,6 +3,7 @@
 // to preview, the project file, and memory. Prints one Markdown table.
 //   brindlemark-bench --files N [--runs R] [--dir FOLDER] [--seed S]
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
 #include <chrono>
@@ -267,6 +268,61 @@ void MeasureProjectFile(Table& table, int count, int runs) {
     std::filesystem::remove("bench.bmkcat");
 }
 
+// The merge driver, as git runs it (the program with --merge-project, beside
+// this one), on three versions of a project file of `count` records: ours
+// changed ratings, theirs changed notes, some records both. Its time and its
+// peak resident memory, from the process's own usage.
+void MeasureMergeDriver(Table& table, int count, int runs) {
+    AssetRecordMap base;
+    for (int i = 0; i < count; ++i) {
+        AssetRecord& record =
+            base[wxString::Format("Author%d/sfx%d/laser_%06d", i % 50, i % 20, i)];
+        record.rating = i % 6;
+        SetTagsText(record, "sci-fi, weapon");
+        record.notes = "first line\nsecond line";
+    }
+    AssetRecordMap ours = base, theirs = base;
+    int i = 0;
+    for (auto& [key, record] : ours) {
+        if (i++ % 10 == 0) record.rating = (record.rating + 1) % 6;
+    }
+    i = 0;
+    for (auto& [key, record] : theirs) {
+        if (i++ % 7 == 0) record.notes = "changed by them";
+    }
+    const std::string program =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path().string() +
+        "/brindlemark";
+    std::vector<double> times, peaks;
+    for (int run = 0; run < runs; ++run) {
+        if (!SaveProjectFile("merge-base", base) || !SaveProjectFile("merge-ours", ours) ||
+            !SaveProjectFile("merge-theirs", theirs)) {
+            return;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        const pid_t child = fork();
+        if (child == 0) {
+            execl(program.c_str(), program.c_str(), "--merge-project", "merge-base", "merge-ours",
+                  "merge-theirs", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int status = 0;
+        rusage usage{};
+        if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
+            WEXITSTATUS(status) > 1) {
+            std::fprintf(stderr, "the merge driver failed\n");
+            return;
+        }
+        times.push_back(Ms(start));
+        peaks.push_back(static_cast<double>(usage.ru_maxrss) / 1024.0);
+    }
+    const std::string label = std::to_string(count / 1000) + "k";
+    table.Row("merge driver, three " + label + "-record files: time", Summarize(times));
+    table.Row("merge driver, three " + label + "-record files: peak resident", Summarize(peaks),
+              "MiB");
+    for (const char* name : {"merge-base", "merge-ours", "merge-theirs"}) std::remove(name);
+}
+
 // The journals beside the project file, as one text.
 std::string JournalText() {
     std::string text;
@@ -372,7 +428,10 @@ void MeasureLongNote(Table& table, const FrameProbe& probe, long row, long other
         probe.Notes()->Paste();
         pastes.push_back(Ms(start));
         pasteTurns.push_back(PumpForLongestTurn(1000));
-        if (assetRecords[key].notes != note) std::fprintf(stderr, "the pasted note differs\n");
+        if (assetRecords[key].notes != note) {
+            std::fprintf(stderr, "the pasted note differs: %zu characters of %zu\n",
+                         assetRecords[key].notes.length(), note.length());
+        }
         list->SetItemState(otherRow, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
         PumpFor(200);
     }
@@ -876,6 +935,7 @@ void RunBenchmark(const Options& options) {
 
     // The project file: 100k records, and at a million files a million records.
     MeasureProjectFile(table, 100000, options.runs);
+    MeasureMergeDriver(table, 100000, options.runs);
     if (options.files >= 1000000) MeasureProjectFile(table, 1000000, options.runs);
 
     frame->Close(true);

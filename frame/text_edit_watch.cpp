@@ -40,13 +40,20 @@ size_t TextEditWatch::Length() const {
 }
 
 int TextEditWatch::CutLongLines(int from, int to, int keep) {
-    // The toolkit's handlers would take the rebuilt lines for edits.
-    g_signal_handlers_block_matched(m_buffer, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, m_field);
+    // The toolkit's handlers would take the rebuilt lines for edits. Its
+    // change handler is the text entry's, on that part of the field.
+    void* const owners[] = {m_field, static_cast<wxTextEntry*>(m_field)};
+    for (void* owner : owners) {
+        g_signal_handlers_block_matched(m_buffer, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr,
+                                        owner);
+    }
     m_cutting = true;
     keep = m_breaks.CutLongLines(from, to, keep);
     m_cutting = false;
-    g_signal_handlers_unblock_matched(m_buffer, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr,
-                                      m_field);
+    for (void* owner : owners) {
+        g_signal_handlers_unblock_matched(m_buffer, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr,
+                                          owner);
+    }
     return keep;
 }
 

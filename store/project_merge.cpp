@@ -43,32 +43,35 @@ wxString NotesForMessage(const wxString& notes) {
     return wxString::Format("\"%s...\" (%zu characters)", shown, notes.length());
 }
 
-// The merged value of one field, or ours with a conflict.
+// Whether ours keeps its value of a field, and takes theirs otherwise; a
+// change on both sides to different values keeps ours and is a conflict.
 template <typename Value, typename Describe>
-Value MergeField(const Value& base, const Value& ours, const Value& theirs, const wxString& key,
-                 const wxString& field, Describe describe, std::vector<MergeConflict>& conflicts) {
-    if (ours == theirs || theirs == base) return ours;
-    if (ours == base) return theirs;
+bool KeepsOurs(const Value& base, const Value& ours, const Value& theirs, const wxString& key,
+               const wxString& field, Describe describe, std::vector<MergeConflict>& conflicts) {
+    if (ours == theirs || theirs == base) return true;
+    if (ours == base) return false;
     conflicts.push_back({key, field, describe(ours), describe(theirs)});
-    return ours;
+    return true;
 }
 
-AssetRecord MergeRecord(const wxString& key, const AssetRecord& base, const AssetRecord& ours,
-                        const AssetRecord& theirs, std::vector<MergeConflict>& conflicts) {
-    AssetRecord merged;
-    merged.rating = MergeField(
-        base.rating, ours.rating, theirs.rating, key, "rating",
-        [](int rating) { return wxString::Format("%d", rating); }, conflicts);
-    if (ours.tagsText == theirs.tagsText || theirs.tagsText == base.tagsText) {
-        SetTagsText(merged, ours.tagsText);
-    } else if (ours.tagsText == base.tagsText) {
-        SetTagsText(merged, theirs.tagsText);
-    } else {
-        SetTagsText(merged, MergeTags(base, ours, theirs));
+void MergeRecord(const wxString& key, const AssetRecord& base, AssetRecord& ours,
+                 AssetRecord& theirs, std::vector<MergeConflict>& conflicts) {
+    if (!KeepsOurs(
+            base.rating, ours.rating, theirs.rating, key, "rating",
+            [](int rating) { return wxString::Format("%d", rating); }, conflicts)) {
+        ours.rating = theirs.rating;
     }
-    merged.notes =
-        MergeField(base.notes, ours.notes, theirs.notes, key, "notes", NotesForMessage, conflicts);
-    return merged;
+    if (ours.tagsText == theirs.tagsText || theirs.tagsText == base.tagsText) {
+        // ours stays
+    } else if (ours.tagsText == base.tagsText) {
+        SetTagsText(ours, theirs.tagsText);
+    } else {
+        SetTagsText(ours, MergeTags(base, ours, theirs));
+    }
+    if (!KeepsOurs(base.notes, ours.notes, theirs.notes, key, "notes", NotesForMessage,
+                   conflicts)) {
+        ours.notes = std::move(theirs.notes);
+    }
 }
 
 const AssetRecord* Find(const AssetRecordMap& records, const wxString& key) {
@@ -78,30 +81,34 @@ const AssetRecord* Find(const AssetRecordMap& records, const wxString& key) {
 
 }  // namespace
 
-ProjectMerge MergeProjects(const AssetRecordMap& base, const AssetRecordMap& ours,
-                           const AssetRecordMap& theirs) {
+std::vector<MergeConflict> MergeProjects(const AssetRecordMap& base, AssetRecordMap& ours,
+                                         AssetRecordMap& theirs) {
     static const AssetRecord EMPTY;
-    ProjectMerge result;
-    std::vector<wxString> keys;
-    for (const auto& entry : ours) keys.push_back(entry.first);
-    for (const auto& entry : theirs) {
-        if (ours.count(entry.first) == 0) keys.push_back(entry.first);
-    }
-    std::sort(keys.begin(), keys.end());
-    for (const wxString& key : keys) {
-        const AssetRecord* baseRecord = Find(base, key);
-        const AssetRecord* mine = Find(ours, key);
-        const AssetRecord* other = Find(theirs, key);
-        const AssetRecord* present = mine != nullptr ? mine : other;
-        if (mine == nullptr || other == nullptr) {
-            // Removed on one side: gone, unless the other side changed it since.
-            if (baseRecord == nullptr || !SameAnnotation(*present, *baseRecord)) {
-                CopyAnnotation(*present, result.records[key]);
+    std::vector<MergeConflict> conflicts;
+    for (auto mine = ours.begin(); mine != ours.end();) {
+        const AssetRecord* baseRecord = Find(base, mine->first);
+        const auto other = theirs.find(mine->first);
+        if (other == theirs.end()) {
+            // Removed by them: gone, unless we changed it since.
+            if (baseRecord != nullptr && SameAnnotation(mine->second, *baseRecord)) {
+                mine = ours.erase(mine);
+                continue;
             }
-            continue;
+        } else {
+            MergeRecord(mine->first, baseRecord != nullptr ? *baseRecord : EMPTY, mine->second,
+                        other->second, conflicts);
+            theirs.erase(other);
         }
-        result.records[key] = MergeRecord(key, baseRecord != nullptr ? *baseRecord : EMPTY, *mine,
-                                          *other, result.conflicts);
+        ++mine;
     }
-    return result;
+    // What is left of theirs, we do not have: removed by us it is gone, unless
+    // they changed it since.
+    for (auto& [key, record] : theirs) {
+        const AssetRecord* baseRecord = Find(base, key);
+        if (baseRecord == nullptr || !SameAnnotation(record, *baseRecord)) {
+            CopyAnnotation(record, ours[key]);
+        }
+    }
+    theirs.clear();
+    return conflicts;
 }

@@ -14,16 +14,13 @@ struct MergeConflict {
     wxString theirs;
 };
 
-struct ProjectMerge {
-    AssetRecordMap records;
-    std::vector<MergeConflict> conflicts;  // in key order; `records` keeps ours for each
-};
-
 // Three-way merge of two versions of a project file's records against their
-// common base, field by field: a field changed on one side only takes that
-// side's value; changed on both to different values, it keeps ours and is a
-// conflict. Tags merge as sets: tags either side added are kept, tags either
-// side removed are gone. A record only one side has is kept, unless the other
-// side removed it and this side left it as the base had it.
-ProjectMerge MergeProjects(const AssetRecordMap& base, const AssetRecordMap& ours,
-                           const AssetRecordMap& theirs);
+// common base, field by field, into `ours`: a field changed on one side only
+// takes that side's value; changed on both to different values, it keeps ours
+// and is a conflict. Tags merge as sets: tags either side added are kept, tags
+// either side removed are gone. A record only one side has is kept, unless the
+// other side removed it and this side left it as the base had it. Values are
+// moved out of `theirs`, so a large merge holds no third copy of its notes.
+// Returns the conflicts, in key order.
+std::vector<MergeConflict> MergeProjects(const AssetRecordMap& base, AssetRecordMap& ours,
+                                         AssetRecordMap& theirs);

@@ -325,20 +325,22 @@ TEST_F(AnnotationTest, EveryKindOfEditInTheNotesReachesTheRecord) {
 namespace {
 
 // A line of 300 KB without a space is shown cut into pieces, by breaks of the
-// field's own: pasting, typing, a Backspace just after a break, copying,
-// selecting away and back and saving all leave them out of the note.
+// field's own: pasting (with the middle button, which no key press wraps),
+// typing, a Backspace just after a break, copying, selecting away and back
+// and saving all leave them out of the note.
 TEST_F(AnnotationTest, ANoteOfOneEndlessLineIsKeptByteForByte) {
-    SetUpCollection();
     std::string line;
     while (line.size() < 300000) line += "abcdefghij\xC3\xA9klmnopqrstuvwxyz0123456789";
     const wxString pasted = wxString::FromUTF8(line);
+    SetUpCollection();
     ClickRow(1);  // A/crate, no note yet
+    wxTheClipboard->UsePrimarySelection(true);
     ASSERT_TRUE(wxTheClipboard->Open());
     wxTheClipboard->SetData(new wxTextDataObject(pasted));
     wxTheClipboard->Close();
+    wxTheClipboard->UsePrimarySelection(false);
     wxTextCtrl* notes = Probe().Notes();
-    notes->SetFocus();
-    wxUIActionSimulator().Char('v', wxMOD_CONTROL);
+    ClickAt(notes, wxPoint(10, 10), wxMOUSE_BTN_MIDDLE);
     PumpFor(300);
     ASSERT_EQ(assetRecords["A/crate"].notes, pasted);
 

@@ -74,6 +74,41 @@ TEST(EditJournal, AWriteCutShortByAFullDiskIsCutBackAndWrittenAgain) {
     EXPECT_EQ(read.records.at("A/third").notes, third);
 }
 
+// The first write of a run's journal waits one delay after the first edit,
+// not for typing to pause: a note typed at a quick pace for seconds, killed
+// 2.6 s after its first keystroke, comes back as far as the journal got.
+TEST(EditJournal, TypingThatGoesOnDoesNotHoldBackTheFirstWrite) {
+    TempWorkingFolder folder;
+    const std::string typed(100, 'k');
+    int started[2];
+    ASSERT_EQ(pipe(started), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        EditJournal journal("project.bmkcat");
+        for (size_t length = 1; length <= typed.size(); ++length) {
+            journal.Record("A/crate", Note(typed.substr(0, length)));
+            if (length == 1 && write(started[1], "k", 1) != 1) _exit(1);
+            usleep(30000);  // a quick typist: the last keystroke comes after 3 s
+        }
+        pause();
+        _exit(1);
+    }
+    char byte = 0;
+    ASSERT_EQ(read(started[0], &byte, 1), 1);
+    usleep(2600000);
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    close(started[0]);
+    close(started[1]);
+
+    const JournalContents restored = TheJournalLeftBehind();
+    ASSERT_EQ(restored.records.count("A/crate"), 1u) << "nothing was written";
+    const std::string notes = restored.records.at("A/crate").notes.utf8_string();
+    EXPECT_FALSE(notes.empty());
+    EXPECT_EQ(notes, typed.substr(0, notes.size()));
+}
+
 TEST(EditJournal, ReadingStopsAtTheFirstFrameThatIsNotWhole) {
     const std::string whole = JournalMagic() + JournalBaseFrame(FileStamp()) +
                               JournalRecordFrame(RecordBytes("A/x", Note("kept", 3)));
