@@ -17,11 +17,11 @@ wxString FromArgument(const std::string& argument) {
 
 int RunProjectMerge(const std::string& base, const std::string& ours, const std::string& theirs,
                     std::FILE* messages) {
-    AssetRecordMap versions[3];
+    MergeRecords versions[3];
     const std::string* names[3] = {&base, &ours, &theirs};
     for (int i = 0; i < 3; ++i) {
         RecordsReading reading;
-        if (!ReadProjectFile(FromArgument(*names[i]), versions[i], nullptr, &reading)) {
+        if (!ReadMergeRecords(FromArgument(*names[i]), versions[i], reading)) {
             std::fprintf(messages,
                          "brindlemark: the project files were not merged: '%s' could not be read "
                          "(see above), so '%s' was left as it is.\n",
@@ -39,8 +39,8 @@ int RunProjectMerge(const std::string& base, const std::string& ours, const std:
     }
     const std::vector<MergeConflict> conflicts =
         MergeProjects(versions[0], versions[1], versions[2]);
-    versions[0].clear();  // the base is needed no longer, and ours is written from now on
-    if (!SaveProjectFile(FromArgument(ours), versions[1])) {
+    versions[0].clear();  // needed no longer
+    if (!SaveMergeRecords(FromArgument(ours), versions[1])) {
         std::fprintf(messages,
                      "brindlemark: the merged project file could not be written over '%s' (see "
                      "above); it was left as it is.\n",

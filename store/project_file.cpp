@@ -1,6 +1,7 @@
 #include "store/project_file.h"
 
 #include <climits>
+#include <functional>
 #include <set>
 
 #include <wx/filefn.h>
@@ -23,9 +24,9 @@ bool OnlyEmptyLinesLeft(DecodedLines& lines) {
     return true;
 }
 
-// The records of `bytes` into the empty map `records`; what did not read
-// goes to `reading`. Stops at the first line that does not fit a record.
-void ParseRecords(const std::string& bytes, AssetRecordMap& records, RecordsReading& reading) {
+// Hands the records of `bytes` to `take`; what did not read goes to
+// `reading`. Stops at the first line that does not fit a record.
+void VisitRecords(const std::string& bytes, const RecordVisitor& take, RecordsReading& reading) {
     static const wxString lineBreak = NOTES_LINE_BREAK, newLine = "\n";
     DecodedLines lines(bytes);
     wxString key, tags, rating, notes, spare;
@@ -60,17 +61,11 @@ void ParseRecords(const std::string& bytes, AssetRecordMap& records, RecordsRead
             reading.spareLineHoldsText = true;
             return;
         }
-        // Files are written in key order: most keys go to the end of the map.
-        const size_t before = records.size();
-        AssetRecord& record = records.try_emplace(records.end(), key)->second;
-        if (records.size() == before && reading.duplicateKeys++ == 0) {
+        notes.Replace(lineBreak, newLine);
+        if (take(key, tags, ParseRating(rating), notes) && reading.duplicateKeys++ == 0) {
             reading.firstDuplicate = key;
             reading.firstDuplicateLines[1] = keyLine;
         }
-        SetTagsText(record, tags);
-        record.rating = ParseRating(rating);
-        notes.Replace(lineBreak, newLine);
-        record.notes = notes;
     }
 }
 
@@ -131,17 +126,36 @@ void AppendProjectFileRecord(TextWriter& writer, const wxString& key, const Asse
     for (size_t i = 0; i < PROJECT_FILE_LINES_PER_RECORD - 4; ++i) writer.Line(emptyLine);
 }
 
+ProjectFileFormatter::ProjectFileFormatter(const ByteSink& sink) : m_sink(sink) {}
+
+bool ProjectFileFormatter::Add(const wxString& key, const AssetRecord& record) {
+    AppendProjectFileRecord(m_writer, key, record);
+    std::string& bytes = m_writer.Bytes();
+    if (bytes.size() < PIECE_BYTES) return true;
+    if (!m_sink(bytes)) return false;
+    bytes.clear();
+    return true;
+}
+
+bool ProjectFileFormatter::Finish() {
+    return m_sink(m_writer.Bytes());
+}
+
 bool FormatProjectFile(const AssetRecordMap& records, const ByteSink& sink) {
-    TextWriter writer;
-    std::string& bytes = writer.Bytes();
+    ProjectFileFormatter formatter(sink);
     for (const auto& [key, record] : records) {
-        AppendProjectFileRecord(writer, key, record);
-        if (bytes.size() >= PIECE_BYTES) {
-            if (!sink(bytes)) return false;
-            bytes.clear();
-        }
+        if (!formatter.Add(key, record)) return false;
     }
-    return sink(bytes);
+    return formatter.Finish();
+}
+
+void ForEachProjectFileRecord(const std::string& bytes, const RecordVisitor& take,
+                              RecordsReading& reading) {
+    reading = RecordsReading();
+    VisitRecords(bytes, take, reading);
+    if (reading.misalignedLine == 0 && reading.duplicateKeys != 0) {
+        reading.firstDuplicateLines[0] = FirstLineOfKey(bytes, reading.firstDuplicate);
+    }
 }
 
 bool MergeProjectFileBytes(const std::string& bytes, AssetRecordMap& records,
@@ -150,12 +164,19 @@ bool MergeProjectFileBytes(const std::string& bytes, AssetRecordMap& records,
     AssetRecordMap read;
     RecordsReading local;
     RecordsReading& result = reading != nullptr ? *reading : local;
-    result = RecordsReading();
-    ParseRecords(bytes, read, result);
+    ForEachProjectFileRecord(
+        bytes,
+        [&read](const wxString& key, const wxString& tags, int rating, wxString& notes) {
+            // Files are written in key order: most keys go to the end of the map.
+            const size_t before = read.size();
+            AssetRecord& record = read.try_emplace(read.end(), key)->second;
+            SetTagsText(record, tags);
+            record.rating = rating;
+            record.notes = std::move(notes);
+            return read.size() == before;
+        },
+        result);
     if (result.misalignedLine != 0) return false;
-    if (result.duplicateKeys != 0) {
-        result.firstDuplicateLines[0] = FirstLineOfKey(bytes, result.firstDuplicate);
-    }
     if (records.empty()) {
         records.swap(read);
         return true;
@@ -170,13 +191,17 @@ bool SaveProjectFile(const wxString& fileName, const AssetRecordMap& records, Fi
         written);
 }
 
-bool ReadProjectFile(const wxString& fileName, AssetRecordMap& records, FileStamp* stamp,
-                     RecordsReading* found) {
+namespace {
+
+// Reads `fileName` and hands its bytes to `parse`, which says whether its
+// records line up; says why when they do not, or which key came twice.
+bool ReadRecordsOf(const wxString& fileName, FileStamp* stamp, RecordsReading* found,
+                   const std::function<bool(const std::string&, RecordsReading&)>& parse) {
     std::string bytes;
     if (!ReadFileBytes(fileName, bytes, stamp)) return false;
     RecordsReading local;
     RecordsReading& reading = found != nullptr ? *found : local;
-    if (MergeProjectFileBytes(bytes, records, &reading)) {
+    if (parse(bytes, reading)) {
         ReportDuplicateKeys(fileName, reading);
         return true;
     }
@@ -194,6 +219,25 @@ bool ReadProjectFile(const wxString& fileName, AssetRecordMap& records, FileStam
             fileName, reading.misalignedLine);
     }
     return false;
+}
+
+}  // namespace
+
+bool ReadProjectFile(const wxString& fileName, AssetRecordMap& records, FileStamp* stamp,
+                     RecordsReading* found) {
+    return ReadRecordsOf(fileName, stamp, found,
+                         [&records](const std::string& bytes, RecordsReading& reading) {
+                             return MergeProjectFileBytes(bytes, records, &reading);
+                         });
+}
+
+bool ReadProjectFileRecords(const wxString& fileName, const RecordVisitor& take,
+                            RecordsReading* found) {
+    return ReadRecordsOf(fileName, nullptr, found,
+                         [&take](const std::string& bytes, RecordsReading& reading) {
+                             ForEachProjectFileRecord(bytes, take, reading);
+                             return reading.misalignedLine == 0;
+                         });
 }
 
 bool LoadProjectFile(const wxString& fileName, AssetRecordMap& records) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include <wx/string.h>
@@ -26,6 +27,20 @@ void AppendProjectFileRecord(TextWriter& writer, const wxString& key, const Asse
 // size. False as soon as the sink returns false.
 bool FormatProjectFile(const AssetRecordMap& records, const ByteSink& sink);
 
+// The same for records handed over one at a time, in the order they come.
+class ProjectFileFormatter {
+  public:
+    explicit ProjectFileFormatter(const ByteSink& sink);
+    // False when the sink refused a piece.
+    bool Add(const wxString& key, const AssetRecord& record);
+    // Hands over what is left.
+    bool Finish();
+
+  private:
+    const ByteSink& m_sink;
+    TextWriter m_writer;
+};
+
 // What reading a project file's records found besides the records.
 struct RecordsReading {
     // The number (from 1) of the first line that does not fit a record; 0
@@ -41,6 +56,18 @@ struct RecordsReading {
     wxString firstDuplicate;
     size_t firstDuplicateLines[2] = {0, 0};
 };
+
+// Takes one record of a project file: its key, its tags text as the file has
+// it, its rating and its notes (line breaks restored; may be moved from).
+// Returns whether it met the key before.
+using RecordVisitor =
+    std::function<bool(const wxString& key, const wxString& tagsText, int rating, wxString& notes)>;
+
+// Hands the records in the bytes of a project file to `take` in file order,
+// read as MergeProjectFileBytes reads them, and stops at the first line that
+// does not fit a record; `reading` receives what was found.
+void ForEachProjectFileRecord(const std::string& bytes, const RecordVisitor& take,
+                              RecordsReading& reading);
 
 // Merges the records in the bytes of a project file into `records`: a record
 // in the file replaces rating, tags and notes of the record under its key and
@@ -70,6 +97,12 @@ bool SaveProjectFile(const wxString& fileName, const AssetRecordMap& records,
 // what the reading found.
 bool ReadProjectFile(const wxString& fileName, AssetRecordMap& records, FileStamp* stamp = nullptr,
                      RecordsReading* reading = nullptr);
+
+// Hands the records of the existing file `fileName` to `take` one at a time,
+// with ReadProjectFile's checks and messages: a large file is never held
+// twice. False when it cannot be read in full or its records do not line up.
+bool ReadProjectFileRecords(const wxString& fileName, const RecordVisitor& take,
+                            RecordsReading* reading = nullptr);
 
 // Reads `fileName` into `records` if it exists. False when it exists but cannot
 // be read; the store is then unchanged and the reason logged.

@@ -158,7 +158,9 @@ TEST(ProjectMerge, AnInputCutShortLeavesOursAlone) {
 
 TEST(ProjectMerge, AConflictOfALongNoteIsShownShort) {
     TempWorkingFolder folder;
-    const std::string megabyte(1 << 20, 'n');
+    // Two bytes a character: the message counts and cuts characters.
+    std::string megabyte;
+    for (int i = 0; i < (1 << 19); ++i) megabyte += "\xC3\xA9";
     WriteFile("base", Record("A/x", "", 0, "old"));
     WriteFile("ours", Record("A/x", "", 0, megabyte));
     WriteFile("theirs", Record("A/x", "", 0, "theirs"));
@@ -166,7 +168,9 @@ TEST(ProjectMerge, AConflictOfALongNoteIsShownShort) {
     EXPECT_EQ(RunProjectMerge("base", "ours", "theirs", messages.file), 1);
     const std::string text = messages.Text();
     EXPECT_LT(text.size(), 1024u);
-    EXPECT_NE(text.find("(1048576 characters)"), std::string::npos) << text.substr(0, 400);
+    EXPECT_NE(text.find("ours \"" + megabyte.substr(0, 400) + "...\" (524288 characters)"),
+              std::string::npos)
+        << text.substr(0, 600);
     EXPECT_EQ(ReadFile("ours"), Record("A/x", "", 0, megabyte)) << "ours is kept whole";
 }
 
