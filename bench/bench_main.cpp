@@ -270,8 +270,9 @@ void MeasureProjectFile(Table& table, int count, int runs) {
 
 // The merge driver, as git runs it (the program with --merge-project, beside
 // this one), on three versions of a project file of `count` records: ours
-// changed ratings, theirs changed notes, some records both. Its time and its
-// peak resident memory, from the process's own usage.
+// changed ratings, theirs changed notes. Its time, and its peak resident
+// memory as GNU time reports it: a process forked from this one would count
+// this one's memory as its own.
 void MeasureMergeDriver(Table& table, int count, int runs) {
     AssetRecordMap base;
     for (int i = 0; i < count; ++i) {
@@ -302,25 +303,29 @@ void MeasureMergeDriver(Table& table, int count, int runs) {
         const auto start = std::chrono::steady_clock::now();
         const pid_t child = fork();
         if (child == 0) {
-            execl(program.c_str(), program.c_str(), "--merge-project", "merge-base", "merge-ours",
-                  "merge-theirs", static_cast<char*>(nullptr));
+            execl("/usr/bin/time", "time", "-f", "%M", "-o", "merge-peak", program.c_str(),
+                  "--merge-project", "merge-base", "merge-ours", "merge-theirs",
+                  static_cast<char*>(nullptr));
             _exit(127);
         }
         int status = 0;
-        rusage usage{};
-        if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
-            WEXITSTATUS(status) > 1) {
+        if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+            WEXITSTATUS(status) != 0) {
             std::fprintf(stderr, "the merge driver failed\n");
             return;
         }
         times.push_back(Ms(start));
-        peaks.push_back(static_cast<double>(usage.ru_maxrss) / 1024.0);
+        double peakKb = 0;
+        std::ifstream("merge-peak") >> peakKb;
+        peaks.push_back(peakKb / 1024.0);
     }
     const std::string label = std::to_string(count / 1000) + "k";
     table.Row("merge driver, three " + label + "-record files: time", Summarize(times));
     table.Row("merge driver, three " + label + "-record files: peak resident", Summarize(peaks),
               "MiB");
-    for (const char* name : {"merge-base", "merge-ours", "merge-theirs"}) std::remove(name);
+    for (const char* name : {"merge-base", "merge-ours", "merge-theirs", "merge-peak"}) {
+        std::remove(name);
+    }
 }
 
 // The journals beside the project file, as one text.
