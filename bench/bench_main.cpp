@@ -242,8 +242,8 @@ double PeakResidentKb() {
     return static_cast<double>(usage.ru_maxrss);
 }
 
-// Saves and loads a project file of `count` annotated records.
-void MeasureProjectFile(Table& table, int count, int runs) {
+// `count` annotated records, as a project file of a large collection holds them.
+AssetRecordMap AnnotatedRecords(int count) {
     AssetRecordMap records;
     for (int i = 0; i < count; ++i) {
         AssetRecord& record =
@@ -252,6 +252,12 @@ void MeasureProjectFile(Table& table, int count, int runs) {
         SetTagsText(record, "sci-fi, weapon");
         record.notes = "first line\nsecond line";
     }
+    return records;
+}
+
+// Saves and loads a project file of `count` annotated records.
+void MeasureProjectFile(Table& table, int count, int runs) {
+    const AssetRecordMap records = AnnotatedRecords(count);
     std::vector<double> saves, loads;
     for (int run = 0; run < runs; ++run) {
         auto start = std::chrono::steady_clock::now();
@@ -274,14 +280,7 @@ void MeasureProjectFile(Table& table, int count, int runs) {
 // memory as GNU time reports it: a process forked from this one would count
 // this one's memory as its own.
 void MeasureMergeDriver(Table& table, int count, int runs) {
-    AssetRecordMap base;
-    for (int i = 0; i < count; ++i) {
-        AssetRecord& record =
-            base[wxString::Format("Author%d/sfx%d/laser_%06d", i % 50, i % 20, i)];
-        record.rating = i % 6;
-        SetTagsText(record, "sci-fi, weapon");
-        record.notes = "first line\nsecond line";
-    }
+    const AssetRecordMap base = AnnotatedRecords(count);
     AssetRecordMap ours = base, theirs = base;
     int i = 0;
     for (auto& [key, record] : ours) {
