@@ -19,9 +19,13 @@ MappedFile::~MappedFile() {
     if (m_bytes != nullptr) munmap(m_bytes, m_size);
 }
 
-Pipeline Build(const std::string& description, const MappedFile& file, GstAppSink*& sink) {
+Pipeline Build(const std::string& rest, const MappedFile& file, Reading reading,
+               GstAppSink*& sink) {
     sink = nullptr;
     if (file.Stream() == nullptr) return nullptr;
+    // A queue between them has the source push the file in order.
+    const std::string description = std::string("giostreamsrc name=source ! ") +
+                                    (reading == Reading::IN_ORDER ? "queue ! " : "") + rest;
     GError* error = nullptr;
     GstElement* element = gst_parse_launch(description.c_str(), &error);
     if (element != nullptr) gst_object_ref_sink(element);

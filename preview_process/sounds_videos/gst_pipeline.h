@@ -51,10 +51,18 @@ class MappedFile {
     GInputStream* m_stream = nullptr;
 };
 
-// `description` reads from a giostreamsrc named "source"; an appsink named
-// "sink", if it has one, is given in `sink`. The pipeline must end before
-// the file's mapping.
-Pipeline Build(const std::string& description, const MappedFile& file, GstAppSink*& sink);
+// How the file reaches the demuxer. Pulled, it reads what it needs where
+// it needs it. Some demuxers refuse pulled a file that they play when it is
+// pushed to them in order: wavparse fails a WAV with a byte after its last
+// chunk, as many real ones have. Each decode tries the readings in turn
+// while the file gives nothing.
+enum class Reading { PULLED, IN_ORDER };
+constexpr Reading READINGS[] = {Reading::PULLED, Reading::IN_ORDER};
+
+// The file as a source followed by `rest` ("decodebin ! ..."); an appsink
+// named "sink", if it has one, is given in `sink`. The pipeline must end
+// before the file's mapping.
+Pipeline Build(const std::string& rest, const MappedFile& file, Reading reading, GstAppSink*& sink);
 
 // True once an element of the pipeline has posted an error.
 bool Failed(GstElement* pipeline);

@@ -79,44 +79,29 @@ bool Fit(const GstSample* sample, int width, int height, PicturePixels& pixels) 
     return done;
 }
 
-}  // namespace
-
-bool StartMediaDecoding() {
-    GError* error = nullptr;
-    if (!gst_init_check(nullptr, nullptr, &error)) {
-        if (error != nullptr) g_error_free(error);
-        return false;
-    }
-    // The registry is read: inside the sandbox it could neither be
-    // rewritten nor scanned again by a program of its own.
-    setenv("GST_REGISTRY_UPDATE", "no", 1);
-    setenv("GST_REGISTRY_FORK", "no", 1);
-    return true;
-}
-
-bool DrawSoundWaveform(int file, int width, int height, const StopRequest& stop,
-                       PicturePixels& pixels) {
+// The outline of what the decoder gives of the file, read as `reading`
+// says; none when it gave nothing, or when it was stopped.
+std::optional<WaveformPeaks> DecodePeaks(int file, Reading reading, const StopRequest& stop) {
     const MappedFile mapped(file);
     GstAppSink* sink = nullptr;
     // Up to two channels: audioconvert mixes more down to two.
     const Pipeline pipeline =
-        Build(std::string("giostreamsrc name=source ! decodebin ! audioconvert ! "
-                          "audio/x-raw,layout=interleaved,channels=[1,2],"
-                          "format=") +
+        Build(std::string("decodebin ! audioconvert ! "
+                          "audio/x-raw,layout=interleaved,channels=[1,2],format=") +
                   GST_AUDIO_NE(F32) + " ! appsink name=sink sync=false",
-              mapped, sink);
+              mapped, reading, sink);
     if (!pipeline ||
         gst_element_set_state(pipeline.get(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
-        return false;
+        return std::nullopt;
     }
     std::optional<WaveformPeaks> peaks;
     auto deadline = std::chrono::steady_clock::now() + LONGEST_WAIT;
     int channels = 0;
     guint64 longest = 0;
     while (!peaks || peaks->Frames() < longest) {
-        if (stop() || Failed(pipeline.get()) || std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
+        if (stop()) return std::nullopt;
+        // A decoder that fails or stalls midway has played what came before.
+        if (Failed(pipeline.get()) || std::chrono::steady_clock::now() > deadline) break;
         const Sample sample(gst_app_sink_try_pull_sample(sink, STOP_POLL));
         if (!sample) {
             if (gst_app_sink_is_eos(sink)) break;
@@ -129,7 +114,7 @@ bool DrawSoundWaveform(int file, int width, int height, const StopRequest& stop,
         if (!gst_structure_get_int(format, "rate", &rate) ||
             !gst_structure_get_int(format, "channels", &sampleChannels) || rate <= 0 ||
             sampleChannels < 1 || sampleChannels > 2) {
-            return false;
+            break;
         }
         if (!peaks) {
             channels = sampleChannels;
@@ -141,23 +126,24 @@ bool DrawSoundWaveform(int file, int width, int height, const StopRequest& stop,
         if (sampleChannels != channels) break;
         GstMapInfo samples;
         GstBuffer* buffer = gst_sample_get_buffer(sample.get());
-        if (!gst_buffer_map(buffer, &samples, GST_MAP_READ)) return false;
+        if (!gst_buffer_map(buffer, &samples, GST_MAP_READ)) break;
         const std::size_t frames =
             std::min<guint64>(samples.size / (sizeof(float) * channels), longest - peaks->Frames());
         peaks->Add(reinterpret_cast<const float*>(samples.data), frames);
         gst_buffer_unmap(buffer, &samples);
     }
-    return peaks && peaks->Draw(width, height, pixels);
+    if (peaks && peaks->Frames() == 0) return std::nullopt;
+    return peaks;
 }
 
-bool GrabVideoFrame(int file, int width, int height, const StopRequest& stop,
-                    PicturePixels& pixels) {
+// A frame from a tenth into the clip, read as `reading` says.
+bool GrabFrame(int file, Reading reading, int width, int height, const StopRequest& stop,
+               PicturePixels& pixels) {
     const MappedFile mapped(file);
     GstAppSink* sink = nullptr;
-    const Pipeline pipeline = Build(
-        "giostreamsrc name=source ! decodebin ! videoconvert ! video/x-raw,format=RGB ! "
-        "appsink name=sink sync=false",
-        mapped, sink);
+    const Pipeline pipeline =
+        Build("decodebin ! videoconvert ! video/x-raw,format=RGB ! appsink name=sink sync=false",
+              mapped, reading, sink);
     if (!pipeline ||
         gst_element_set_state(pipeline.get(), GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE ||
         !Settle(pipeline.get(), stop)) {
@@ -177,4 +163,38 @@ bool GrabVideoFrame(int file, int width, int height, const StopRequest& stop,
         frame.reset(gst_app_sink_try_pull_preroll(sink, STOP_POLL));
     }
     return frame && Fit(frame.get(), width, height, pixels);
+}
+
+}  // namespace
+
+bool StartMediaDecoding() {
+    GError* error = nullptr;
+    if (!gst_init_check(nullptr, nullptr, &error)) {
+        if (error != nullptr) g_error_free(error);
+        return false;
+    }
+    // The registry is read: inside the sandbox it could neither be
+    // rewritten nor scanned again by a program of its own.
+    setenv("GST_REGISTRY_UPDATE", "no", 1);
+    setenv("GST_REGISTRY_FORK", "no", 1);
+    return true;
+}
+
+bool DrawSoundWaveform(int file, int width, int height, const StopRequest& stop,
+                       PicturePixels& pixels) {
+    for (const Reading reading : READINGS) {
+        const std::optional<WaveformPeaks> peaks = DecodePeaks(file, reading, stop);
+        if (peaks) return peaks->Draw(width, height, pixels);
+        if (stop()) return false;
+    }
+    return false;
+}
+
+bool GrabVideoFrame(int file, int width, int height, const StopRequest& stop,
+                    PicturePixels& pixels) {
+    for (const Reading reading : READINGS) {
+        if (GrabFrame(file, reading, width, height, stop, pixels)) return true;
+        if (stop()) return false;
+    }
+    return false;
 }

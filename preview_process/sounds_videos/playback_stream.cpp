@@ -159,6 +159,9 @@ class Streaming {
     void Run(int file);
 
   private:
+    // Plays the file read as `reading` says; false when it gave no stream
+    // that way, and nothing was sent.
+    bool Play(int file, Reading reading);
     // Takes what the program sent meanwhile; true when the stream is to end.
     bool Interrupted() {
         Command command;
@@ -207,7 +210,9 @@ class Streaming {
         message.kind = kind;
         return Send(message);
     }
-    bool SendFormat(GstElement* pipeline, GstAppSink* audio, GstAppSink* video);
+    // `firstAudio` and `firstVideo` are the sinks' preroll samples.
+    bool SendFormat(GstElement* pipeline, GstAppSink* audio, const Sample& firstAudio,
+                    GstAppSink* video, const Sample& firstVideo);
     bool SendAudio(const Sample& sample);
     bool SendVideo(const Sample& sample);
     // The time of a sample from the stream's start; never earlier than `last`.
@@ -232,16 +237,17 @@ std::uint64_t Streaming::TimeOf(const Sample& sample, std::uint64_t last) {
     return std::clamp<std::uint64_t>(running, last, LATEST_STREAM_TIME);
 }
 
-bool Streaming::SendFormat(GstElement* pipeline, GstAppSink* audio, GstAppSink* video) {
+bool Streaming::SendFormat(GstElement* pipeline, GstAppSink* audio, const Sample& firstAudio,
+                           GstAppSink* video, const Sample& firstVideo) {
     m_format.duration = -1;
     gint64 duration = 0;
     if (gst_element_query_duration(pipeline, GST_FORMAT_TIME, &duration) && duration > 0) {
         m_format.duration = duration;
     }
     if (audio != nullptr) {
-        const Sample first(gst_app_sink_try_pull_preroll(audio, STOP_POLL));
         GstAudioInfo info;
-        if (!first || !gst_audio_info_from_caps(&info, gst_sample_get_caps(first.get()))) {
+        if (!firstAudio ||
+            !gst_audio_info_from_caps(&info, gst_sample_get_caps(firstAudio.get()))) {
             return false;
         }
         switch (GST_AUDIO_INFO_FORMAT(&info)) {
@@ -262,9 +268,9 @@ bool Streaming::SendFormat(GstElement* pipeline, GstAppSink* audio, GstAppSink* 
         m_format.channels = GST_AUDIO_INFO_CHANNELS(&info);
     }
     if (video != nullptr) {
-        const Sample first(gst_app_sink_try_pull_preroll(video, STOP_POLL));
         GstVideoInfo info;
-        if (!first || !gst_video_info_from_caps(&info, gst_sample_get_caps(first.get()))) {
+        if (!firstVideo ||
+            !gst_video_info_from_caps(&info, gst_sample_get_caps(firstVideo.get()))) {
             return false;
         }
         m_format.hasVideo = 1;
@@ -332,15 +338,18 @@ bool Streaming::SendVideo(const Sample& sample) {
 }
 
 void Streaming::Run(int file) {
+    for (const Reading reading : READINGS) {
+        if (Play(file, reading) || m_ended) return;
+    }
+    SendKind(STREAM_FAILED);
+}
+
+bool Streaming::Play(int file, Reading reading) {
     const MappedFile mapped(file);
     Branches branches;
     GstAppSink* none = nullptr;
-    const Pipeline pipeline =
-        Build("giostreamsrc name=source ! decodebin name=decode", mapped, none);
-    if (!pipeline) {
-        SendKind(STREAM_FAILED);
-        return;
-    }
+    const Pipeline pipeline = Build("decodebin name=decode", mapped, reading, none);
+    if (!pipeline) return false;
     branches.pipeline = pipeline.get();
     GstElement* decode = gst_bin_get_by_name(GST_BIN(pipeline.get()), "decode");
     g_signal_connect(decode, "pad-added", G_CALLBACK(AddBranch), &branches);
@@ -354,10 +363,18 @@ void Streaming::Run(int file) {
         audio = branches.audio;
         video = branches.video;
     }
-    if (m_ended) return;
-    if ((audio == nullptr && video == nullptr) || !SendFormat(pipeline.get(), audio, video)) {
+    if (m_ended) return true;
+    // The sinks' first samples; a stream that ends before its first gives
+    // nothing this way.
+    const auto first = [](GstAppSink* sink) {
+        return Sample(sink != nullptr ? gst_app_sink_try_pull_preroll(sink, STOP_POLL) : nullptr);
+    };
+    const Sample firstAudio = first(audio);
+    const Sample firstVideo = first(video);
+    if (!firstAudio && !firstVideo) return false;
+    if (!SendFormat(pipeline.get(), audio, firstAudio, video, firstVideo)) {
         if (!m_ended) SendKind(STREAM_FAILED);
-        return;
+        return true;
     }
     gst_element_set_state(pipeline.get(), GST_STATE_PLAYING);
     Sample nextAudio;
@@ -391,11 +408,12 @@ void Streaming::Run(int file) {
         const bool sent = audioFirst ? SendAudio(nextAudio) : SendVideo(nextVideo);
         (audioFirst ? nextAudio : nextVideo).reset();
         if (!sent) {
-            if (m_ended) return;
+            if (m_ended) return true;
             break;
         }
     }
     if (!m_ended) SendKind(STREAM_END);
+    return true;
 }
 
 }  // namespace

@@ -80,6 +80,33 @@ TEST_F(WaveformPreviewTest, ASoundShowsItsLoudAndQuietPartsPerChannelAndPlays) {
         << "the sound did not play";
 }
 
+// Many real WAVs have a byte after their data chunk, counted in the file's
+// size or not; players play them.
+TEST_F(WaveformPreviewTest, AWavWithAByteAfterItsDataShowsItsWaveformAndPlays) {
+    WriteWav("assets/A/counted.wav", 1.0);
+    std::string counted = ReadFile("assets/A/counted.wav") + '\0';
+    const uint32_t riffSize = static_cast<uint32_t>(counted.size() - 8);
+    for (int byte = 0; byte < 4; ++byte)
+        counted[4 + byte] = static_cast<char>(riffSize >> (8 * byte));
+    WriteFile("assets/A/counted.wav", counted);
+    WriteWav("assets/B/uncounted.wav", 1.0);
+    WriteFile("assets/B/uncounted.wav", ReadFile("assets/B/uncounted.wav") + '\x7f');
+    OpenFrame();
+    ASSERT_EQ(Probe().List()->GetItemCount(), 2);
+    for (long row = 0; row < 2; ++row) {
+        SCOPED_TRACE(RowTexts(row)[PATH_COLUMN]);
+        SelectAndAwaitThumbnail(row);
+        if (HasFatalFailure()) continue;
+        const wxImage waveform = Thumbnail();
+        const int height = waveform.GetHeight();
+        EXPECT_GT(MeanInk(InkPerColumn(waveform, 0, height), 0.1, 0.9), 0.2 * height)
+            << "a tone at a third of full scale draws a band";
+        EXPECT_TRUE(
+            PumpUntil([this] { return Probe().Media()->GetState() == wxMEDIASTATE_PLAYING; }, 5000))
+            << "the sound did not play";
+    }
+}
+
 TEST_F(WaveformPreviewTest, DamagedSoundsLeaveTheThumbnailEmpty) {
     WriteStereoWav("assets/A/good.wav", {{0.5, 0.5}});
     ASSERT_TRUE(WriteEncodedTone("assets/B/whole.ogg", "vorbisenc ! oggmux", 1.0));
