@@ -47,6 +47,10 @@ Pipeline Build(const std::string& rest, const MappedFile& file, Reading reading,
     return pipeline;
 }
 
+bool InEitherReading(const std::function<bool(Reading)>& attempt, const StopRequest& stop) {
+    return attempt(Reading::PULLED) || (!stop() && attempt(Reading::IN_ORDER));
+}
+
 bool Failed(GstElement* pipeline) {
     GstBus* bus = gst_element_get_bus(pipeline);
     GstMessage* error = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR);

@@ -5,6 +5,7 @@
 #include <gst/gst.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -54,10 +55,12 @@ class MappedFile {
 // How the file reaches the demuxer. Pulled, it reads what it needs where
 // it needs it. Some demuxers refuse pulled a file that they play when it is
 // pushed to them in order: wavparse fails a WAV with a byte after its last
-// chunk, as many real ones have. Each decode tries the readings in turn
-// while the file gives nothing.
+// chunk, as many real ones have.
 enum class Reading { PULLED, IN_ORDER };
-constexpr Reading READINGS[] = {Reading::PULLED, Reading::IN_ORDER};
+
+// Calls `attempt` with the file pulled, and then in order while it gave
+// nothing and `stop` does not ask to end; true when an attempt gave something.
+bool InEitherReading(const std::function<bool(Reading)>& attempt, const StopRequest& stop);
 
 // The file as a source followed by `rest` ("decodebin ! ..."); an appsink
 // named "sink", if it has one, is given in `sink`. The pipeline must end

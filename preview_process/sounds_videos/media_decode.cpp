@@ -182,19 +182,19 @@ bool StartMediaDecoding() {
 
 bool DrawSoundWaveform(int file, int width, int height, const StopRequest& stop,
                        PicturePixels& pixels) {
-    for (const Reading reading : READINGS) {
-        const std::optional<WaveformPeaks> peaks = DecodePeaks(file, reading, stop);
-        if (peaks) return peaks->Draw(width, height, pixels);
-        if (stop()) return false;
-    }
-    return false;
+    std::optional<WaveformPeaks> peaks;
+    return InEitherReading(
+               [&](Reading reading) {
+                   peaks = DecodePeaks(file, reading, stop);
+                   return peaks.has_value();
+               },
+               stop) &&
+           peaks->Draw(width, height, pixels);
 }
 
 bool GrabVideoFrame(int file, int width, int height, const StopRequest& stop,
                     PicturePixels& pixels) {
-    for (const Reading reading : READINGS) {
-        if (GrabFrame(file, reading, width, height, stop, pixels)) return true;
-        if (stop()) return false;
-    }
-    return false;
+    return InEitherReading(
+        [&](Reading reading) { return GrabFrame(file, reading, width, height, stop, pixels); },
+        stop);
 }

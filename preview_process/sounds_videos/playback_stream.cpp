@@ -338,10 +338,9 @@ bool Streaming::SendVideo(const Sample& sample) {
 }
 
 void Streaming::Run(int file) {
-    for (const Reading reading : READINGS) {
-        if (Play(file, reading) || m_ended) return;
-    }
-    SendKind(STREAM_FAILED);
+    const bool played = InEitherReading(
+        [this, file](Reading reading) { return Play(file, reading); }, [this] { return m_ended; });
+    if (!played && !m_ended) SendKind(STREAM_FAILED);
 }
 
 bool Streaming::Play(int file, Reading reading) {
