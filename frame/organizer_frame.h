@@ -127,6 +127,8 @@ class OrganizerFrame : public OrganizerFrameGui {
     PixelSize ThumbnailPane() const;
     void ShowDecodingNotice(bool show);
     void ShowImagePreview(const DecodedPreview& decoded);
+    // The line of facts under the full pane; hidden when empty.
+    void ShowFacts(const wxString& facts);
     // A thumbnail that came before its picture; the picture is asked for next.
     void ShowQuickThumbnail(const DecodedPreview& decoded);
     void ShowSoundPreview(const wxString& path);

@@ -84,6 +84,7 @@ void OrganizerFrame::ShowDecodedPreview() {
             break;
         case DecodedPreview::THUMBNAIL:
             if (decoded->thumbnail.IsOk()) m_thumbBitmap->SetBitmap(wxBitmap(decoded->thumbnail));
+            ShowFacts(decoded->facts);
             break;
         case DecodedPreview::NOTHING:
             ShowNoPreview();
@@ -128,13 +129,17 @@ void OrganizerFrame::ShowImagePreview(const DecodedPreview& decoded) {
         m_thumbBitmap->SetBitmap(wxBitmap(decoded.thumbnail));
     }
     m_fullBitmap->SetImage(decoded.full);
-    m_fullFacts->SetLabel(decoded.facts);
-    m_fullFacts->Show(!decoded.facts.empty());
-    m_fullPanel->Fit();
-    m_fullScroll->FitInside();
+    ShowFacts(decoded.facts);
     m_playButton->Enable(false);
     m_stopButton->Enable(false);
     if (m_mediaCtrl != nullptr) m_mediaCtrl->Stop();
+}
+
+void OrganizerFrame::ShowFacts(const wxString& facts) {
+    m_fullFacts->SetLabelText(facts);  // a font may be named "Black & White"
+    m_fullFacts->Show(!facts.empty());
+    m_fullPanel->Fit();
+    m_fullScroll->FitInside();
 }
 
 void OrganizerFrame::ShowSoundPreview(const wxString& path) {

@@ -39,9 +39,11 @@ void AppendTone(std::string& data, uint32_t frame, double level) {
     Append(data, static_cast<uint16_t>(static_cast<int16_t>(value * 32767)), 2);
 }
 
-void WritePcmWav(const std::string& path, uint32_t channels, const std::string& data) {
+// `after` follows the data chunk, as a sampler's chunk often does.
+void WritePcmWav(const std::string& path, uint32_t channels, const std::string& data,
+                 const std::string& after = std::string()) {
     std::string bytes = "RIFF";
-    Append(bytes, 36 + static_cast<uint32_t>(data.size()), 4);
+    Append(bytes, 36 + static_cast<uint32_t>(data.size() + after.size()), 4);
     bytes += "WAVEfmt ";
     Append(bytes, 16, 4);
     Append(bytes, 1, 2);  // PCM
@@ -52,7 +54,7 @@ void WritePcmWav(const std::string& path, uint32_t channels, const std::string& 
     Append(bytes, 16, 2);
     bytes += "data";
     Append(bytes, static_cast<uint32_t>(data.size()), 4);
-    WriteFile(path, bytes + data);
+    WriteFile(path, bytes + data + after);
 }
 }  // namespace
 
@@ -61,6 +63,19 @@ void WriteWav(const std::string& path, double seconds) {
     std::string data;
     for (uint32_t i = 0; i < samples; ++i) AppendTone(data, i, 0.3);
     WritePcmWav(path, 1, data);
+}
+
+void WriteLoopedWav(const std::string& path, double seconds, uint32_t loopStart, uint32_t loopEnd) {
+    const uint32_t samples = static_cast<uint32_t>(seconds * WAV_RATE);
+    std::string data;
+    for (uint32_t i = 0; i < samples; ++i) AppendTone(data, i, 0.3);
+    std::string sampler = "smpl";
+    Append(sampler, 36 + 24, 4);
+    for (int field = 0; field < 7; ++field) Append(sampler, 0, 4);  // maker to SMPTE offset
+    Append(sampler, 1, 4);                                          // one loop
+    Append(sampler, 0, 4);                                          // no sampler data
+    for (const uint32_t field : {0u, 0u, loopStart, loopEnd, 0u, 0u}) Append(sampler, field, 4);
+    WritePcmWav(path, 1, data, sampler);
 }
 
 void WriteStereoWav(const std::string& path,
@@ -137,11 +152,12 @@ bool WriteEncodedTone(const std::string& path, const std::string& encoder, doubl
     return std::system(command.c_str()) == 0;
 }
 
-bool WriteEncodedVideo(const std::string& path, const std::string& encoder) {
+bool WriteEncodedVideo(const std::string& path, const std::string& encoder, double seconds) {
     WriteFile(path);  // makes the folders
-    const std::string command =
-        "gst-launch-1.0 -q videotestsrc num-buffers=30 ! video/x-raw,width=64,height=48 ! " +
-        encoder + " ! filesink location='" + path + "' >/dev/null 2>&1";
+    const std::string command = "gst-launch-1.0 -q videotestsrc num-buffers=" +
+                                std::to_string(static_cast<int>(seconds * 30)) +
+                                " ! video/x-raw,width=64,height=48,framerate=30/1 ! " + encoder +
+                                " ! filesink location='" + path + "' >/dev/null 2>&1";
     return std::system(command.c_str()) == 0;
 }
 

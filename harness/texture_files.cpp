@@ -1,5 +1,6 @@
 #include "harness/texture_files.h"
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <vector>
@@ -14,7 +15,8 @@ void Put32(Bytes& bytes, std::uint32_t value) {
 
 // The 128-byte header; `pixelFormat` is the 32-byte DDS_PIXELFORMAT.
 Bytes Header(int width, int height, std::uint32_t flags, std::uint32_t linearSize,
-             const Bytes& pixelFormat, std::uint32_t caps, std::uint32_t caps2) {
+             const Bytes& pixelFormat, std::uint32_t caps, std::uint32_t caps2,
+             std::uint32_t mipLevels = 1) {
     Bytes bytes{'D', 'D', 'S', ' '};
     Put32(bytes, 124);
     Put32(bytes, flags);
@@ -22,7 +24,7 @@ Bytes Header(int width, int height, std::uint32_t flags, std::uint32_t linearSiz
     Put32(bytes, width);
     Put32(bytes, linearSize);
     Put32(bytes, 0);  // depth
-    Put32(bytes, 1);  // mip levels
+    Put32(bytes, mipLevels);
     for (int i = 0; i < 11; ++i) Put32(bytes, 0);
     bytes.insert(bytes.end(), pixelFormat.begin(), pixelFormat.end());
     Put32(bytes, caps);
@@ -62,26 +64,34 @@ void Save(const std::string& path, const Bytes& bytes) {
 
 }  // namespace
 
-void WriteBc7Dds(const std::string& path, int width, int height, Rgba top, Rgba bottom) {
+void WriteBc7Dds(const std::string& path, int width, int height, Rgba top, Rgba bottom,
+                 int mipLevels) {
     const int blocksWide = (width + 3) / 4, blocksHigh = (height + 3) / 4;
     Bytes pixelFormat;
     Put32(pixelFormat, 32);
     Put32(pixelFormat, 0x4);  // four-character code
     pixelFormat.insert(pixelFormat.end(), {'D', 'X', '1', '0'});
     for (int i = 0; i < 5; ++i) Put32(pixelFormat, 0);
-    Bytes bytes = Header(width, height, CAPS_HEIGHT_WIDTH_PIXELFORMAT | 0x80000,
-                         static_cast<std::uint32_t>(blocksWide * blocksHigh * 16), pixelFormat,
-                         CAPS_TEXTURE, 0);
+    // With mip levels: their count is given, and the texture is complex.
+    Bytes bytes = Header(
+        width, height, CAPS_HEIGHT_WIDTH_PIXELFORMAT | 0x80000 | (mipLevels > 1 ? 0x20000 : 0),
+        static_cast<std::uint32_t>(blocksWide * blocksHigh * 16), pixelFormat,
+        CAPS_TEXTURE | (mipLevels > 1 ? 0x400008 : 0), 0, static_cast<std::uint32_t>(mipLevels));
     Put32(bytes, 98);  // DXGI_FORMAT_BC7_UNORM
     Put32(bytes, 3);   // a 2D texture
     Put32(bytes, 0);
     Put32(bytes, 1);  // one array element
     Put32(bytes, 0);
     const auto topBlock = SolidBc7Block(top), bottomBlock = SolidBc7Block(bottom);
-    for (int row = 0; row < blocksHigh; ++row) {
-        const auto& block = row * 4 < height / 2 ? topBlock : bottomBlock;
-        for (int column = 0; column < blocksWide; ++column) {
-            bytes.insert(bytes.end(), block.begin(), block.end());
+    for (int level = 0; level < mipLevels; ++level) {
+        const int levelWidth = std::max(1, width >> level),
+                  levelHeight = std::max(1, height >> level);
+        const int levelBlocksHigh = (levelHeight + 3) / 4;
+        for (int row = 0; row < levelBlocksHigh; ++row) {
+            const auto& block = row * 4 < levelHeight / 2 ? topBlock : bottomBlock;
+            for (int column = 0; column < (levelWidth + 3) / 4; ++column) {
+                bytes.insert(bytes.end(), block.begin(), block.end());
+            }
         }
     }
     Save(path, bytes);

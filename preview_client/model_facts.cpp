@@ -19,8 +19,16 @@ std::string Length(double length) {
 
 std::string ModelFactsLine(const ModelFacts& facts) {
     const std::string dot = " \u00B7 ", times = " \u00D7 ";
-    return Counted(facts.triangles, "triangle", "triangles") + dot +
-           Counted(facts.vertices, "vertex", "vertices") + dot +
-           Counted(facts.materials, "material", "materials") + dot + Length(facts.size[0]) + times +
-           Length(facts.size[1]) + times + Length(facts.size[2]);
+    std::string line = Counted(facts.triangles, "triangle", "triangles") + dot +
+                       Counted(facts.vertices, "vertex", "vertices") + dot +
+                       Counted(facts.materials, "material", "materials") + dot +
+                       Length(facts.size[0]) + times + Length(facts.size[1]) + times +
+                       Length(facts.size[2]);
+    if (facts.animations > 0) line += dot + Counted(facts.animations, "animation", "animations");
+    if (facts.bones > 0) line += dot + Counted(facts.bones, "bone", "bones");
+    if (facts.texturesNamed > 0) {
+        line += dot + std::to_string(facts.texturesFound) + " of " +
+                Counted(facts.texturesNamed, "texture", "textures") + " found";
+    }
+    return line;
 }

@@ -6,6 +6,7 @@
 #include "descriptors/unique_fd.h"
 #include "preview_client/model_facts.h"
 #include "preview_client/picture_image.h"
+#include "preview_client/remembered_facts.h"
 #include "preview_client/thumbnail_cache.h"
 
 namespace {
@@ -42,8 +43,9 @@ wxImage FittedThumbnail(const wxImage& image, PixelSize pane) {
 PreviewDecoder::PreviewDecoder(std::function<void()> onDecoded)
     : m_process(std::make_shared<PreviewProcess>()) {
     m_worker = std::make_unique<LatestWinsWorker<Job, DecodedPreview>>(
-        [process = m_process](const Job& job, const std::atomic<bool>& superseded) {
-            return job.drawThumbnail ? DrawThumbnail(*process, job, superseded)
+        [process = m_process, facts = m_videoFacts](const Job& job,
+                                                    const std::atomic<bool>& superseded) {
+            return job.drawThumbnail ? DrawThumbnail(*process, *facts, job, superseded)
                                      : Decode(*process, job, superseded);
         },
         std::move(onDecoded));
@@ -132,7 +134,8 @@ DecodedPreview PreviewDecoder::Decode(PreviewProcess& process, const Job& job,
         return decoded;
     }
     decoded.kind = DecodedPreview::PICTURE;
-    if (IsModelFormat(format)) decoded.facts = wxString::FromUTF8(ModelFactsLine(outcome.model));
+    decoded.facts = wxString::FromUTF8(IsModelFormat(format) ? ModelFactsLine(outcome.model)
+                                                             : outcome.factsLine);
     if (outcome.thumbnail.rgb) {
         // The format drew its own (a font's letters, a model): that is what the cache keeps.
         decoded.thumbnail = ImageOfPixels(std::move(outcome.thumbnail));
@@ -144,8 +147,8 @@ DecodedPreview PreviewDecoder::Decode(PreviewProcess& process, const Job& job,
     return decoded;
 }
 
-DecodedPreview PreviewDecoder::DrawThumbnail(PreviewProcess& process, const Job& job,
-                                             const std::atomic<bool>& superseded) {
+DecodedPreview PreviewDecoder::DrawThumbnail(PreviewProcess& process, RememberedFacts& videoFacts,
+                                             const Job& job, const std::atomic<bool>& superseded) {
     DecodedPreview decoded;
     decoded.path = job.path;
     const std::string name = job.path.utf8_string();  // as warnings call it
@@ -162,11 +165,14 @@ DecodedPreview PreviewDecoder::DrawThumbnail(PreviewProcess& process, const Job&
     const std::optional<ThumbnailCache> cache =
         format == PictureFormat::VIDEO ? ThumbnailCache::Of(job.path, info, job.thumbnailPane)
                                        : std::nullopt;
-    if (cache) {
+    const std::optional<std::string> remembered =
+        cache ? videoFacts.Recall(name, info) : std::nullopt;
+    if (remembered) {
         const wxImage cached =
             DecodeCachedThumbnail(process, name, cache->Lookup(), job.thumbnailPane, superseded);
         if (cached.IsOk()) {
             decoded.thumbnail = FittedThumbnail(cached, job.thumbnailPane);
+            decoded.facts = wxString::FromUTF8(*remembered);
             return decoded;
         }
     }
@@ -174,7 +180,11 @@ DecodedPreview PreviewDecoder::DrawThumbnail(PreviewProcess& process, const Job&
                                             [&superseded] { return superseded.load(); });
     if (outcome.kind == PreviewOutcome::THUMBNAIL && !superseded) {
         decoded.thumbnail = ImageOfPixels(std::move(outcome.pixels));
-        if (cache) cache->Store(decoded.thumbnail, true);
+        decoded.facts = wxString::FromUTF8(outcome.factsLine);
+        if (cache) {
+            cache->Store(decoded.thumbnail, true);
+            videoFacts.Remember(name, info, outcome.factsLine);
+        }
     }
     return decoded;
 }

@@ -9,6 +9,7 @@
 
 #include "preview_client/latest_wins_worker.h"
 #include "preview_client/preview_process.h"
+#include "preview_client/remembered_facts.h"
 #include "preview_shared/thumbnail_fit.h"
 
 // What a selection shows, and the picture and thumbnail when it is one.
@@ -27,7 +28,7 @@ struct DecodedPreview {
     bool thumbnailFollows = false;
     // Only the thumbnail came, the quick way: the full picture is yet to be asked for.
     bool thumbnailOnly = false;
-    wxString facts;  // what a drawn model is made of; empty for a picture
+    wxString facts;  // the line of facts under the full pane; empty when untold
 };
 
 // Decodes the selection's file beside the window: the window's process
@@ -72,9 +73,10 @@ class PreviewDecoder {
     };
     static DecodedPreview Decode(PreviewProcess& process, const Job& job,
                                  const std::atomic<bool>& superseded);
-    static DecodedPreview DrawThumbnail(PreviewProcess& process, const Job& job,
-                                        const std::atomic<bool>& superseded);
+    static DecodedPreview DrawThumbnail(PreviewProcess& process, RememberedFacts& videoFacts,
+                                        const Job& job, const std::atomic<bool>& superseded);
 
     std::shared_ptr<PreviewProcess> m_process;
+    std::shared_ptr<RememberedFacts> m_videoFacts = std::make_shared<RememberedFacts>();
     std::unique_ptr<LatestWinsWorker<Job, DecodedPreview>> m_worker;
 };

@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "descriptors/program_path.h"
+#include "preview_client/file_facts_line.h"
 #include "preview_client/sandboxed_program.h"
 #include "preview_shared/preview_protocol.h"
 
@@ -99,12 +100,26 @@ bool TakePictures(int fd, PixelSize pane, PreviewOutcome& outcome) {
 bool PlausibleFacts(bool drawnModel, const ModelFacts& facts) {
     if (!drawnModel) {
         return facts.triangles == 0 && facts.vertices == 0 && facts.materials == 0 &&
-               facts.size[0] == 0 && facts.size[1] == 0 && facts.size[2] == 0;
+               facts.size[0] == 0 && facts.size[1] == 0 && facts.size[2] == 0 &&
+               facts.animations == 0 && facts.bones == 0 && facts.texturesNamed == 0 &&
+               facts.texturesFound == 0;
     }
     for (const double side : facts.size) {
         if (!std::isfinite(side) || side < 0) return false;
     }
-    return facts.triangles > 0 && facts.vertices > 0;
+    return facts.triangles > 0 && facts.vertices > 0 &&
+           facts.texturesFound <= facts.texturesNamed && facts.texturesNamed <= facts.materials;
+}
+
+// The facts an answer of `status` may bring for `format`.
+FactsKind FactsExpected(PictureFormat format, std::int32_t status) {
+    if (status == PREVIEW_THUMBNAIL_ONLY) {
+        return format == PictureFormat::SOUND   ? FACTS_SOUND
+               : format == PictureFormat::VIDEO ? FACTS_VIDEO
+                                                : FACTS_NONE;
+    }
+    if (status != PREVIEW_DECODED || IsModelFormat(format)) return FACTS_NONE;
+    return format == PictureFormat::FONT ? FACTS_FONT : FACTS_PICTURE;
 }
 
 // Waits at most `timeout` for a message on the socket or on the files
@@ -128,9 +143,10 @@ int AwaitMessage(int socket, int files, Clock::duration timeout, bool& fileReque
 // What an answer for the decode, with its `pixels` (-1 when none), says;
 // nothing when it does not check out.
 std::optional<PreviewOutcome> OutcomeOf(const PreviewAnswer& answer, const UniqueFd& pixels,
-                                        PixelSize pane) {
+                                        PixelSize pane, std::string factsLine) {
     PreviewOutcome outcome;
     outcome.model = answer.model;
+    outcome.factsLine = std::move(factsLine);
     switch (answer.status) {
         case PREVIEW_DECODED:
             if (!pixels.Valid() || !TakePictures(pixels.Get(), pane, outcome)) return std::nullopt;
@@ -292,7 +308,7 @@ PreviewOutcome PreviewProcess::Decode(int file, const std::string& name, Picture
     // A process that died since its last answer gets one successor.
     bool sent = false;
     for (int attempt = 0; attempt < 2 && !sent; ++attempt) {
-        if (!EnsureRunning()) return {PreviewOutcome::NO_PROCESS, {}, {}, {}};
+        if (!EnsureRunning()) return {PreviewOutcome::NO_PROCESS, {}, {}, {}, {}};
         sent = SendWithDescriptor(m_socket.Get(), &request, sizeof request, file);
         if (!sent) Discard();
     }
@@ -367,16 +383,19 @@ PreviewOutcome PreviewProcess::AwaitAnswer(const PreviewRequest& request, SideFi
         }
         if (size != sizeof answer || answer.id > id || answer.id == 0) break;  // broken protocol
         if (answer.id < id) continue;  // the answer to a decode given up before
-        if (!PlausibleFacts(IsModelFormat(format) && answer.status == PREVIEW_DECODED,
-                            answer.model)) {
+        std::optional<std::string> factsLine =
+            FileFactsLine(answer.facts, FactsExpected(format, answer.status));
+        if (!factsLine || !PlausibleFacts(IsModelFormat(format) && answer.status == PREVIEW_DECODED,
+                                          answer.model)) {
             break;
         }
-        std::optional<PreviewOutcome> outcome = OutcomeOf(answer, pixels, pane);
+        std::optional<PreviewOutcome> outcome =
+            OutcomeOf(answer, pixels, pane, std::move(*factsLine));
         if (!outcome) break;  // a picture that does not check out, or an answer of no sense
         m_failuresInARow = 0;
         return std::move(*outcome);
     }
     Discard();
     if (failure != PreviewOutcome::STOPPED) CountFailure(false);
-    return {failure, {}, {}, {}};
+    return {failure, {}, {}, {}, {}};
 }

@@ -34,6 +34,7 @@ struct PreviewOutcome {
     PicturePixels pixels;
     PicturePixels thumbnail;  // empty unless the format drew its own
     ModelFacts model{};       // a drawn model's; zero for a picture
+    std::string factsLine;    // what any other file is (FileFactsLine); empty when untold
 };
 
 // The window's side of the preview process (preview_process/main.cpp): it

@@ -121,14 +121,16 @@ bool ProgramMovedOn() {
 }
 
 bool Answer(std::uint32_t id, PreviewStatus status, int pixels = -1,
-            const ModelFacts& model = ModelFacts{}, std::uint32_t confinement = 0) {
-    const PreviewAnswer answer{id, status, model, confinement};
+            const ModelFacts& model = ModelFacts{}, std::uint32_t confinement = 0,
+            const FileFacts& facts = FileFacts{}) {
+    const PreviewAnswer answer{id, status, model, confinement, facts};
     return SendWithDescriptor(PREVIEW_SOCKET_FD, &answer, sizeof answer, pixels);
 }
 
 // A sound's waveform or a video's frame, at most as large as the pane:
 // GStreamer reads the file itself, as far as it needs to.
-bool DrawThumbnail(const PreviewRequest& request, int file, PicturePixels& pixels) {
+bool DrawThumbnail(const PreviewRequest& request, int file, PicturePixels& pixels,
+                   FileFacts& facts) {
     const int width = request.thumbnailWidth;
     const int height = request.thumbnailHeight;
     struct stat info;
@@ -139,17 +141,19 @@ bool DrawThumbnail(const PreviewRequest& request, int file, PicturePixels& pixel
     }
     const StopRequest stop = ProgramMovedOn;
     return static_cast<PictureFormat>(request.format) == PictureFormat::SOUND
-               ? DrawSoundWaveform(file, width, height, stop, pixels)
-               : GrabVideoFrame(file, width, height, stop, pixels);
+               ? DrawSoundWaveform(file, width, height, stop, pixels, facts)
+               : GrabVideoFrame(file, width, height, stop, pixels, facts);
 }
 
 PreviewStatus Decode(const PreviewRequest& request, int file, const std::string& pluginFolder,
-                     bool mediaReady, UniqueFd& pixelsFile, ModelFacts& model) {
+                     bool mediaReady, UniqueFd& pixelsFile, ModelFacts& model, FileFacts& facts) {
     // Any failure, a missing allocation included, is only no picture.
     try {
         if (IsThumbnailOnlyFormat(static_cast<PictureFormat>(request.format))) {
             PicturePixels thumbnail;
-            if (!mediaReady || !DrawThumbnail(request, file, thumbnail)) return PREVIEW_NOT_DECODED;
+            if (!mediaReady || !DrawThumbnail(request, file, thumbnail, facts)) {
+                return PREVIEW_NOT_DECODED;
+            }
             pixelsFile.Reset(SealedPixelsFile(thumbnail, PicturePixels()));
             return pixelsFile.Valid() ? PREVIEW_THUMBNAIL_ONLY : PREVIEW_NOT_DECODED;
         }
@@ -170,7 +174,8 @@ PreviewStatus Decode(const PreviewRequest& request, int file, const std::string&
             status =
                 DrawModel(format, bytes, fetch, pane, pluginFolder, stop, pixels, thumbnail, model);
         } else {
-            status = DecodePicture(format, bytes, pluginFolder, pane, pixels, thumbnail, stop);
+            status =
+                DecodePicture(format, bytes, pluginFolder, pane, pixels, thumbnail, stop, &facts);
         }
         if (status != PREVIEW_DECODED) return status;
         pixelsFile.Reset(SealedPixelsFile(pixels, thumbnail));
@@ -255,11 +260,14 @@ int main(int argc, char** argv) {
         if (size != sizeof request || !file.Valid()) continue;
         UniqueFd pixels;
         ModelFacts model{};
+        FileFacts facts{};
         const PreviewStatus status =
-            Decode(request, file.Get(), pluginFolder, mediaReady, pixels, model);
-        if (status != PREVIEW_DECODED) model = ModelFacts{};  // what a failed model had found
+            Decode(request, file.Get(), pluginFolder, mediaReady, pixels, model, facts);
+        // What a failed decode had found is not told.
+        if (status != PREVIEW_DECODED) model = ModelFacts{};
+        if (status != PREVIEW_DECODED && status != PREVIEW_THUMBNAIL_ONLY) facts = FileFacts{};
         file.Reset();
-        if (!Answer(request.id, status, pixels.Get(), model)) _exit(0);
+        if (!Answer(request.id, status, pixels.Get(), model, 0, facts)) _exit(0);
         if (!LimitProcessorTimeOfNextDecode()) _exit(0);
     }
 }

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "preview_shared/file_facts.h"
+
 // The messages between the program and its preview process, over a local
 // socket that keeps message boundaries. The file to decode and the decoded
 // pixels travel as descriptors beside the messages.
@@ -56,6 +58,12 @@ struct ModelFacts {
     std::uint64_t vertices;
     std::uint64_t materials;
     double size[3];  // of its bounding box, in the model's own units
+    std::uint64_t animations;
+    std::uint64_t bones;  // by name, over all meshes
+    // Of the materials its meshes use: those naming a texture, and those
+    // whose texture was found and read.
+    std::uint64_t texturesNamed;
+    std::uint64_t texturesFound;
 };
 
 // The process answers a request with one of the statuses.
@@ -64,6 +72,8 @@ struct PreviewAnswer {
     std::int32_t status;
     ModelFacts model;
     std::uint32_t confinement;  // PreviewConfinement bits, with PREVIEW_READY
+    // What the decoded picture, font, sound or video is; none for a model.
+    FileFacts facts;
 };
 
 // While it decodes request `id`, the process may ask for one more file the

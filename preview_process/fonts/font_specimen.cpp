@@ -10,6 +10,8 @@
 #include <functional>
 #include <string>
 
+#include "preview_process/fonts/font_facts.h"
+
 namespace {
 
 constexpr unsigned char PAPER = 0xFA;  // a light neutral grey, lighter than the window
@@ -303,7 +305,8 @@ bool DrawThumbnail(const Face& face, PixelSize pane, PicturePixels& thumbnail,
 }  // namespace
 
 bool DrawFontPreview(const std::vector<unsigned char>& bytes, PixelSize thumbnailPane,
-                     PicturePixels& specimen, PicturePixels& thumbnail, const StopRequest& stop) {
+                     PicturePixels& specimen, PicturePixels& thumbnail, const StopRequest& stop,
+                     FileFacts* facts) {
     const Face face(bytes);
     const bool drawn = face.Valid() && DrawSpecimen(face, specimen, stop) &&
                        (thumbnailPane.width <= 0 || thumbnailPane.height <= 0 ||
@@ -311,6 +314,8 @@ bool DrawFontPreview(const std::vector<unsigned char>& bytes, PixelSize thumbnai
     if (!drawn) {
         specimen = PicturePixels();
         thumbnail = PicturePixels();
+    } else if (facts != nullptr) {
+        *facts = FontFacts(face.Library(), face.Get(), bytes);
     }
     return drawn;
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "preview_process/stop_request.h"
+#include "preview_shared/file_facts.h"
 #include "preview_shared/picture_pixels.h"
 #include "preview_shared/thumbnail_fit.h"
 
@@ -13,6 +14,8 @@
 // `thumbnail`, made only when the pane has an area, is "Aa" fitted to the
 // pane, and of the pane's size. Characters the font lacks show as its
 // missing-glyph shape. False, with nothing drawn, when FreeType cannot read
-// the font or the program moved on.
+// the font or the program moved on. What the font holds goes into `facts`,
+// when given.
 bool DrawFontPreview(const std::vector<unsigned char>& bytes, PixelSize thumbnailPane,
-                     PicturePixels& specimen, PicturePixels& thumbnail, const StopRequest& stop);
+                     PicturePixels& specimen, PicturePixels& thumbnail, const StopRequest& stop,
+                     FileFacts* facts = nullptr);

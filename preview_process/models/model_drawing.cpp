@@ -60,16 +60,33 @@ bool PlacedBounds(const aiScene& scene, ModelBounds& bounds) {
     return walked && triangles > 0 && bounds.min.x <= bounds.max.x;
 }
 
-ModelFacts FactsOf(const aiScene& scene, const ModelBounds& bounds) {
+// The diffuse or base colour texture that material `m` names; false when none.
+bool NamedTexture(const aiScene& scene, unsigned m, aiString& path) {
+    return scene.mMaterials[m]->GetTexture(aiTextureType_DIFFUSE, 0, &path) == AI_SUCCESS ||
+           scene.mMaterials[m]->GetTexture(aiTextureType_BASE_COLOR, 0, &path) == AI_SUCCESS;
+}
+
+ModelFacts FactsOf(const aiScene& scene, const ModelBounds& bounds,
+                   const std::vector<PicturePixels>& textures) {
     ModelFacts facts{};
     std::set<unsigned> materials;
+    std::set<std::string> bones;
     for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
         const aiMesh& mesh = *scene.mMeshes[m];
         facts.triangles += mesh.mNumFaces;
         facts.vertices += mesh.mNumVertices;
         materials.insert(mesh.mMaterialIndex);
+        for (unsigned b = 0; b < mesh.mNumBones; ++b) bones.insert(mesh.mBones[b]->mName.C_Str());
     }
     facts.materials = materials.size();
+    facts.animations = scene.mNumAnimations;
+    facts.bones = bones.size();
+    for (const unsigned m : materials) {
+        aiString path;
+        if (m >= scene.mNumMaterials || !NamedTexture(scene, m, path)) continue;
+        ++facts.texturesNamed;
+        if (textures[m].rgb) ++facts.texturesFound;
+    }
     const aiVector3D size = bounds.max - bounds.min;
     facts.size[0] = size.x;
     facts.size[1] = size.y;
@@ -125,10 +142,7 @@ std::vector<PicturePixels> MaterialTextures(const aiScene& scene, const ModelFil
     std::vector<PicturePixels> textures(scene.mNumMaterials);
     for (unsigned m = 0; m < scene.mNumMaterials && !stop(); ++m) {
         aiString path;
-        if (scene.mMaterials[m]->GetTexture(aiTextureType_DIFFUSE, 0, &path) != AI_SUCCESS &&
-            scene.mMaterials[m]->GetTexture(aiTextureType_BASE_COLOR, 0, &path) != AI_SUCCESS) {
-            continue;
-        }
+        if (!NamedTexture(scene, m, path)) continue;
         const std::string name = path.C_Str();
         if (const aiTexture* embedded = scene.GetEmbeddedTexture(name.c_str())) {
             DecodeEmbeddedTexture(*embedded, pluginFolder, stop, textures[m]);
@@ -182,6 +196,6 @@ PreviewStatus DrawModel(PictureFormat format, const std::vector<unsigned char>& 
                      std::min(pane.height, LARGEST_THUMBNAIL_SIDE), thumbnail)) {
         return PREVIEW_NOT_DECODED;
     }
-    facts = FactsOf(*scene, bounds);
+    facts = FactsOf(*scene, bounds, textures);
     return PREVIEW_DECODED;
 }

@@ -2,6 +2,7 @@
 
 #include "preview_process/fonts/font_specimen.h"
 #include "preview_process/pictures/jpeg_thumbnail.h"
+#include "preview_process/pictures/picture_facts.h"
 #include "preview_process/pictures/picture_signature.h"
 #include "preview_process/pictures/picture_size.h"
 #include "preview_process/pictures/png_decode.h"
@@ -21,16 +22,23 @@ bool SizeReadByItsDecoder(PictureFormat format) {
 }
 
 bool Decode(PictureFormat format, const std::vector<unsigned char>& bytes, PixelSize thumbnailPane,
-            PicturePixels& pixels, PicturePixels& thumbnail, const StopRequest& stop) {
+            PicturePixels& pixels, PicturePixels& thumbnail, const StopRequest& stop,
+            FileFacts& facts) {
     switch (format) {
         case PictureFormat::FONT:
-            return DrawFontPreview(bytes, thumbnailPane, pixels, thumbnail, stop);
+            return DrawFontPreview(bytes, thumbnailPane, pixels, thumbnail, stop, &facts);
         case PictureFormat::PNG:
             return DecodePng(bytes, pixels, stop);
         case PictureFormat::WEBP:
             return DecodeWebp(bytes, pixels);
-        case PictureFormat::SVG:
-            return DecodeSvg(bytes, pixels);
+        case PictureFormat::SVG: {
+            PixelSize ownSize;
+            if (!DecodeSvg(bytes, pixels, &ownSize)) return false;
+            facts = PictureFacts(format, bytes, pixels);
+            facts.width = static_cast<std::uint32_t>(ownSize.width);
+            facts.height = static_cast<std::uint32_t>(ownSize.height);
+            return true;
+        }
         default:
             return DecodeWithToolkit(format, bytes, pixels);
     }
@@ -41,7 +49,7 @@ bool Decode(PictureFormat format, const std::vector<unsigned char>& bytes, Pixel
 PreviewStatus DecodePicture(PictureFormat format, const std::vector<unsigned char>& bytes,
                             const std::string& pluginFolder, PixelSize thumbnailPane,
                             PicturePixels& pixels, PicturePixels& thumbnail,
-                            const StopRequest& stop) {
+                            const StopRequest& stop, FileFacts* facts) {
     if (format == PictureFormat::NONE || IsModelFormat(format) ||
         !HasSignatureOf(format, bytes.data(), bytes.size())) {
         return PREVIEW_NOT_DECODED;
@@ -52,14 +60,20 @@ PreviewStatus DecodePicture(PictureFormat format, const std::vector<unsigned cha
         if (!declared || *declared > MAX_PICTURE_PIXELS) return PREVIEW_NOT_DECODED;
     }
     bool decoded;
+    FileFacts told{};
     if (IsTextureFormat(format)) {
         const TextureDecodeFunction decode = TextureDecoder(pluginFolder);
         if (decode == nullptr) return PREVIEW_DECODER_MISSING;
         decoded = decode(format, bytes.data(), bytes.size(), &pixels, &stop);
     } else {
-        decoded = Decode(format, bytes, thumbnailPane, pixels, thumbnail, stop);
+        decoded = Decode(format, bytes, thumbnailPane, pixels, thumbnail, stop, told);
     }
-    return decoded ? PREVIEW_DECODED : PREVIEW_NOT_DECODED;
+    if (!decoded) return PREVIEW_NOT_DECODED;
+    if (facts != nullptr) {
+        // Fonts and SVGs tell their own; the others' headers tell.
+        *facts = told.kind != FACTS_NONE ? told : PictureFacts(format, bytes, pixels);
+    }
+    return PREVIEW_DECODED;
 }
 
 PreviewStatus DecodePictureThumbnail(PictureFormat format, const std::vector<unsigned char>& bytes,

@@ -23,8 +23,9 @@ PreviewStatus DecodePictureThumbnail(PictureFormat format, const std::vector<uns
 
 // A format that draws its own thumbnail (a font's "Aa") draws it into
 // `thumbnail`, within `thumbnailPane`; for the others it stays empty and
-// the program scales the picture.
+// the program scales the picture. What the picture or font is goes into
+// `facts`, when given.
 PreviewStatus DecodePicture(PictureFormat format, const std::vector<unsigned char>& bytes,
                             const std::string& pluginFolder, PixelSize thumbnailPane,
                             PicturePixels& pixels, PicturePixels& thumbnail,
-                            const StopRequest& stop);
+                            const StopRequest& stop, FileFacts* facts = nullptr);

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "preview_process/pictures/gif_frames.h"
 #include "preview_process/pictures/header_bytes.h"
+#include "preview_process/pictures/jpeg_frame_header.h"
 #include "preview_process/pictures/picture_signature.h"
 
 namespace {
@@ -42,75 +44,21 @@ std::optional<long long> PngPixels(const HeaderBytes& file) {
     return AreaOfFields(file.Be32(16), file.Be32(20));
 }
 
-bool IsStartOfFrame(std::uint32_t marker) {
-    // C4, C8 and CC share the range but are tables and a reserved marker.
-    return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-}
-
-// Markers without a length: TEM, the restart markers and the start of image.
-bool IsStandaloneMarker(std::uint32_t marker) {
-    return marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8);
-}
-
 std::optional<long long> JpegPixels(const HeaderBytes& file) {
-    std::size_t at = 2;
-    while (file.U8(at) == 0xFFu) {
-        while (file.U8(at + 1) == 0xFFu) ++at;  // fill bytes before the marker
-        const auto marker = file.U8(at + 1);
-        if (!marker) return std::nullopt;
-        if (IsStartOfFrame(*marker)) return AreaOfFields(file.Be16(at + 7), file.Be16(at + 5));
-        if (IsStandaloneMarker(*marker)) {
-            at += 2;
-            continue;
-        }
-        // The picture data or the end, with no frame header before them.
-        if (*marker == 0xDA || *marker == 0xD9) return std::nullopt;
-        // A length below its own two bytes lands on them, no marker: the walk ends.
-        const auto length = file.Be16(at + 2);
-        if (!length) return std::nullopt;
-        at += 2 + *length;
-    }
-    return std::nullopt;
-}
-
-// GIF data comes in sub-blocks, each a length byte and that many bytes, ended
-// by an empty one: the offset past the end, nothing when cut short.
-std::optional<std::size_t> SkipSubBlocks(const HeaderBytes& file, std::size_t at) {
-    while (const auto length = file.U8(at)) {
-        at += 1 + *length;
-        if (*length == 0) return at;
-    }
-    return std::nullopt;
-}
-
-std::size_t GifColourTableBytes(std::uint32_t packedFields) {
-    return (packedFields & 0x80) ? std::size_t(3) << ((packedFields & 7) + 1) : 0;
+    const std::optional<std::size_t> at = JpegFrameHeader(file);
+    if (!at) return std::nullopt;
+    return AreaOfFields(file.Be16(*at + 7), file.Be16(*at + 5));
 }
 
 // A frame counts once its descriptor is read, since the decoder allocates it
-// then; a file cut short later still counts the frames before the cut.
+// then.
 std::optional<long long> GifPixels(const HeaderBytes& file) {
-    const auto screenFields = file.U8(10);
-    if (!screenFields) return std::nullopt;
     std::optional<long long> total;
-    std::size_t at = 13 + GifColourTableBytes(*screenFields);
-    while (true) {
-        std::optional<std::size_t> next;
-        const auto introducer = file.U8(at);
-        if (introducer == 0x21u) {
-            next = SkipSubBlocks(file, at + 2);  // after the extension's label
-        } else if (introducer == 0x2Cu) {
-            const auto frameFields = file.U8(at + 9);
-            if (!frameFields) break;
-            if (const auto frame = AreaOfFields(file.Le16(at + 5), file.Le16(at + 7))) {
-                total = std::min(total.value_or(0) + *frame, LARGEST_SUM);
-            }
-            // After the descriptor, its colour table and the LZW code size byte.
-            next = SkipSubBlocks(file, at + 10 + GifColourTableBytes(*frameFields) + 1);
+    ForEachGifFrame(file, [&total](std::uint32_t width, std::uint32_t height) {
+        if (const auto frame = Area(width, height)) {
+            total = std::min(total.value_or(0) + *frame, LARGEST_SUM);
         }
-        if (!next) break;  // the trailer, damage or the end of the bytes
-        at = *next;
-    }
+    });
     return total;
 }
 

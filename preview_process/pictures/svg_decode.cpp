@@ -52,7 +52,7 @@ RenderSize SizeOf(RsvgHandle* handle) {
 
 }  // namespace
 
-bool DecodeSvg(const std::vector<unsigned char>& bytes, PicturePixels& pixels) {
+bool DecodeSvg(const std::vector<unsigned char>& bytes, PicturePixels& pixels, PixelSize* ownSize) {
     if (bytes.empty()) return false;
     const long long largest = static_cast<long long>(SVG_LARGEST_SIZE) * SVG_LARGEST_SIZE;
     if (!EmbeddedPicturesWithin(std::string(bytes.begin(), bytes.end()), largest)) return false;
@@ -66,6 +66,14 @@ bool DecodeSvg(const std::vector<unsigned char>& bytes, PicturePixels& pixels) {
     }
     rsvg_handle_set_dpi(handle.get(), 96);
     const RenderSize size = SizeOf(handle.get());
+    if (ownSize != nullptr) {
+        double width = 0, height = 0;
+        *ownSize = rsvg_handle_get_intrinsic_size_in_pixels(handle.get(), &width, &height) &&
+                           width >= 0.5 && height >= 0.5 && width < (1 << 20) && height < (1 << 20)
+                       ? PixelSize{static_cast<int>(std::lround(width)),
+                                   static_cast<int>(std::lround(height))}
+                       : PixelSize{0, 0};
+    }
     std::unique_ptr<cairo_surface_t, SurfaceDestroy> surface(
         cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.width, size.height));
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return false;

@@ -51,6 +51,26 @@ bool InEitherReading(const std::function<bool(Reading)>& attempt, const StopRequ
     return attempt(Reading::PULLED) || (!stop() && attempt(Reading::IN_ORDER));
 }
 
+std::string TagReaching(GstAppSink* sink, const char* tag) {
+    GstPad* pad = gst_element_get_static_pad(GST_ELEMENT(sink), "sink");
+    std::string value;
+    // Stream tags and global tags are kept apart, each as an event of its own.
+    for (guint index = 0; value.empty(); ++index) {
+        GstEvent* event = gst_pad_get_sticky_event(pad, GST_EVENT_TAG, index);
+        if (event == nullptr) break;
+        GstTagList* tags = nullptr;
+        gst_event_parse_tag(event, &tags);
+        gchar* text = nullptr;
+        if (gst_tag_list_get_string(tags, tag, &text)) {
+            value = text;
+            g_free(text);
+        }
+        gst_event_unref(event);
+    }
+    gst_object_unref(pad);
+    return value;
+}
+
 bool Failed(GstElement* pipeline) {
     GstBus* bus = gst_element_get_bus(pipeline);
     GstMessage* error = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR);

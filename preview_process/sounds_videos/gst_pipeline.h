@@ -45,6 +45,8 @@ class MappedFile {
     MappedFile& operator=(const MappedFile&) = delete;
 
     GInputStream* Stream() const { return m_stream; }
+    const unsigned char* Bytes() const { return static_cast<const unsigned char*>(m_bytes); }
+    std::size_t Size() const { return m_size; }
 
   private:
     void* m_bytes = nullptr;
@@ -67,7 +69,12 @@ bool InEitherReading(const std::function<bool(Reading)>& attempt, const StopRequ
 // before the file's mapping.
 Pipeline Build(const std::string& rest, const MappedFile& file, Reading reading, GstAppSink*& sink);
 
-// True once an element of the pipeline has posted an error.
+// The text `tag` (GST_TAG_AUDIO_CODEC...) among the tags that have reached
+// `sink` (its pad keeps them); empty when none has.
+std::string TagReaching(GstAppSink* sink, const char* tag);
+
+// True once an element of the pipeline has posted an error; the messages
+// posted before it are dropped.
 bool Failed(GstElement* pipeline);
 
 // Waits until the pipeline is in the state it was last asked for; paused,

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "preview_process/sounds_videos/gst_pipeline.h"
+#include "preview_process/sounds_videos/sound_header.h"
 #include "preview_process/sounds_videos/waveform.h"
 #include "preview_shared/thumbnail_fit.h"
 
@@ -79,14 +80,56 @@ bool Fit(const GstSample* sample, int width, int height, PicturePixels& pixels) 
     return done;
 }
 
+// The format the decoder gives, before it is converted for the waveform:
+// the sound's own rate and channels.
+bool DecodedFormat(GstElement* pipeline, int& rate, int& channels) {
+    GstElement* convert = gst_bin_get_by_name(GST_BIN(pipeline), "convert");
+    GstPad* pad = gst_element_get_static_pad(convert, "sink");
+    GstCaps* caps = gst_pad_get_current_caps(pad);
+    const bool known =
+        caps != nullptr && gst_structure_get_int(gst_caps_get_structure(caps, 0), "rate", &rate) &&
+        gst_structure_get_int(gst_caps_get_structure(caps, 0), "channels", &channels);
+    if (caps != nullptr) gst_caps_unref(caps);
+    gst_object_unref(pad);
+    gst_object_unref(convert);
+    return known && rate > 0 && channels > 0;
+}
+
+// The pipeline's length, when it knows it.
+std::int64_t LengthMicroseconds(GstElement* pipeline) {
+    gint64 duration = 0;
+    return gst_element_query_duration(pipeline, GST_FORMAT_TIME, &duration) && duration >= 0
+               ? duration / 1000
+               : -1;
+}
+
+// What the sound is: from the decode, and from its header where the decoder
+// leaves something out.
+void SoundFacts(const MappedFile& mapped, GstAppSink* sink, int rate, int channels,
+                std::int64_t lengthMicroseconds, FileFacts& facts) {
+    facts = FileFacts{};
+    facts.kind = FACTS_SOUND;
+    facts.sampleRate = static_cast<std::uint32_t>(rate);
+    facts.channels = static_cast<std::uint32_t>(channels);
+    facts.lengthMicroseconds = lengthMicroseconds;
+    const SoundHeader header = ReadSoundHeader(mapped.Bytes(), mapped.Size());
+    facts.bitDepth = header.bitDepth;
+    facts.loopStart = header.loopStart;
+    facts.loopEnd = header.loopEnd;
+    SetFactsText(facts.encoding,
+                 header.codec.empty() ? TagReaching(sink, GST_TAG_AUDIO_CODEC) : header.codec);
+}
+
 // The outline of what the decoder gives of the file, read as `reading`
-// says; none when it gave nothing, or when it was stopped.
-std::optional<WaveformPeaks> DecodePeaks(int file, Reading reading, const StopRequest& stop) {
+// says, and what the sound is; none when it gave nothing, or when it was
+// stopped.
+std::optional<WaveformPeaks> DecodePeaks(int file, Reading reading, const StopRequest& stop,
+                                         FileFacts& facts) {
     const MappedFile mapped(file);
     GstAppSink* sink = nullptr;
     // Up to two channels: audioconvert mixes more down to two.
     const Pipeline pipeline =
-        Build(std::string("decodebin ! audioconvert ! "
+        Build(std::string("decodebin ! audioconvert name=convert ! "
                           "audio/x-raw,layout=interleaved,channels=[1,2],format=") +
                   GST_AUDIO_NE(F32) + " ! appsink name=sink sync=false",
               mapped, reading, sink);
@@ -97,27 +140,31 @@ std::optional<WaveformPeaks> DecodePeaks(int file, Reading reading, const StopRe
     std::optional<WaveformPeaks> peaks;
     auto deadline = std::chrono::steady_clock::now() + LONGEST_WAIT;
     int channels = 0;
+    int rate = 0;
     guint64 longest = 0;
+    bool ended = false;
     while (!peaks || peaks->Frames() < longest) {
         if (stop()) return std::nullopt;
         // A decoder that fails or stalls midway has played what came before.
         if (Failed(pipeline.get()) || std::chrono::steady_clock::now() > deadline) break;
         const Sample sample(gst_app_sink_try_pull_sample(sink, STOP_POLL));
         if (!sample) {
-            if (gst_app_sink_is_eos(sink)) break;
+            ended = gst_app_sink_is_eos(sink);
+            if (ended) break;
             continue;
         }
         deadline = std::chrono::steady_clock::now() + LONGEST_WAIT;
         const GstStructure* format = gst_caps_get_structure(gst_sample_get_caps(sample.get()), 0);
-        int rate = 0;
+        int sampleRate = 0;
         int sampleChannels = 0;
-        if (!gst_structure_get_int(format, "rate", &rate) ||
-            !gst_structure_get_int(format, "channels", &sampleChannels) || rate <= 0 ||
+        if (!gst_structure_get_int(format, "rate", &sampleRate) ||
+            !gst_structure_get_int(format, "channels", &sampleChannels) || sampleRate <= 0 ||
             sampleChannels < 1 || sampleChannels > 2) {
             break;
         }
         if (!peaks) {
             channels = sampleChannels;
+            rate = sampleRate;
             // Blocks of a millisecond: ten minutes take a few megabytes.
             peaks.emplace(channels, static_cast<std::size_t>(rate) / 1000);
             longest = static_cast<guint64>(rate) * LONGEST_SOUND_SECONDS;
@@ -132,18 +179,68 @@ std::optional<WaveformPeaks> DecodePeaks(int file, Reading reading, const StopRe
         peaks->Add(reinterpret_cast<const float*>(samples.data), frames);
         gst_buffer_unmap(buffer, &samples);
     }
-    if (peaks && peaks->Frames() == 0) return std::nullopt;
+    if (!peaks || peaks->Frames() == 0) return std::nullopt;
+    int ownRate = rate;
+    int ownChannels = channels;
+    DecodedFormat(pipeline.get(), ownRate, ownChannels);
+    // Decoded to its end, its length is what came; else what the pipeline says.
+    const std::int64_t length =
+        ended ? static_cast<std::int64_t>(peaks->Frames() * 1000000 / static_cast<guint64>(rate))
+              : LengthMicroseconds(pipeline.get());
+    SoundFacts(mapped, sink, ownRate, ownChannels, length, facts);
     return peaks;
+}
+
+// Whether the decoder found a stream of sound beside the picture.
+bool HasSound(GstElement* pipeline) {
+    GstElement* decoder = gst_bin_get_by_name(GST_BIN(pipeline), "decoder");
+    bool sound = false;
+    GstIterator* pads = gst_element_iterate_src_pads(decoder);
+    GValue item = G_VALUE_INIT;
+    while (!sound && gst_iterator_next(pads, &item) == GST_ITERATOR_OK) {
+        GstCaps* caps = gst_pad_get_current_caps(GST_PAD(g_value_get_object(&item)));
+        if (caps != nullptr) {
+            sound =
+                g_str_has_prefix(gst_structure_get_name(gst_caps_get_structure(caps, 0)), "audio/");
+            gst_caps_unref(caps);
+        }
+        g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(pads);
+    gst_object_unref(decoder);
+    return sound;
+}
+
+// What the clip is, from its first decoded frame's format and the pipeline.
+void VideoFacts(GstElement* pipeline, GstAppSink* sink, const GstSample* frame, gint64 duration,
+                FileFacts& facts) {
+    GstVideoInfo info;
+    facts = FileFacts{};
+    if (!gst_video_info_from_caps(&info, gst_sample_get_caps(const_cast<GstSample*>(frame)))) {
+        return;
+    }
+    facts.kind = FACTS_VIDEO;
+    facts.width = static_cast<std::uint32_t>(GST_VIDEO_INFO_WIDTH(&info));
+    facts.height = static_cast<std::uint32_t>(GST_VIDEO_INFO_HEIGHT(&info));
+    facts.frameRateNumerator = static_cast<std::uint32_t>(std::max(0, GST_VIDEO_INFO_FPS_N(&info)));
+    facts.frameRateDenominator =
+        static_cast<std::uint32_t>(std::max(1, GST_VIDEO_INFO_FPS_D(&info)));
+    facts.lengthMicroseconds = duration > 0 ? duration / 1000 : -1;
+    facts.loopStart = facts.loopEnd = -1;
+    facts.hasSound = HasSound(pipeline) ? 1 : 0;
+    SetFactsText(facts.encoding, TagReaching(sink, GST_TAG_VIDEO_CODEC));
 }
 
 // A frame from a tenth into the clip, read as `reading` says.
 bool GrabFrame(int file, Reading reading, int width, int height, const StopRequest& stop,
-               PicturePixels& pixels) {
+               PicturePixels& pixels, FileFacts& facts) {
     const MappedFile mapped(file);
     GstAppSink* sink = nullptr;
-    const Pipeline pipeline =
-        Build("decodebin ! videoconvert ! video/x-raw,format=RGB ! appsink name=sink sync=false",
-              mapped, reading, sink);
+    const Pipeline pipeline = Build(
+        "decodebin name=decoder ! videoconvert ! video/x-raw,format=RGB ! appsink name=sink "
+        "sync=false",
+        mapped, reading, sink);
     if (!pipeline ||
         gst_element_set_state(pipeline.get(), GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE ||
         !Settle(pipeline.get(), stop)) {
@@ -162,7 +259,9 @@ bool GrabFrame(int file, Reading reading, int width, int height, const StopReque
         if (!Settle(pipeline.get(), stop)) return false;
         frame.reset(gst_app_sink_try_pull_preroll(sink, STOP_POLL));
     }
-    return frame && Fit(frame.get(), width, height, pixels);
+    if (!frame || !Fit(frame.get(), width, height, pixels)) return false;
+    VideoFacts(pipeline.get(), sink, frame.get(), duration, facts);
+    return true;
 }
 
 }  // namespace
@@ -181,20 +280,22 @@ bool StartMediaDecoding() {
 }
 
 bool DrawSoundWaveform(int file, int width, int height, const StopRequest& stop,
-                       PicturePixels& pixels) {
+                       PicturePixels& pixels, FileFacts& facts) {
     std::optional<WaveformPeaks> peaks;
     return InEitherReading(
                [&](Reading reading) {
-                   peaks = DecodePeaks(file, reading, stop);
+                   peaks = DecodePeaks(file, reading, stop, facts);
                    return peaks.has_value();
                },
                stop) &&
            peaks->Draw(width, height, pixels);
 }
 
-bool GrabVideoFrame(int file, int width, int height, const StopRequest& stop,
-                    PicturePixels& pixels) {
+bool GrabVideoFrame(int file, int width, int height, const StopRequest& stop, PicturePixels& pixels,
+                    FileFacts& facts) {
     return InEitherReading(
-        [&](Reading reading) { return GrabFrame(file, reading, width, height, stop, pixels); },
+        [&](Reading reading) {
+            return GrabFrame(file, reading, width, height, stop, pixels, facts);
+        },
         stop);
 }

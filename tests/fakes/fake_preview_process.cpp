@@ -27,9 +27,22 @@ constexpr std::uint32_t EVERY_CONFINEMENT =
 // Claims every confinement, as the real process does on this kernel, but
 // for what `confinement` leaves out.
 void Answer(std::uint32_t id, PreviewStatus status, int fd = -1,
-            std::uint32_t confinement = EVERY_CONFINEMENT) {
-    const PreviewAnswer answer{id, status, {}, confinement};
+            std::uint32_t confinement = EVERY_CONFINEMENT, const FileFacts& facts = {}) {
+    const PreviewAnswer answer{id, status, {}, confinement, facts};
     SendWithDescriptor(PREVIEW_SOCKET_FD, &answer, sizeof answer, fd);
+}
+
+// Facts for a true 16 by 16 picture, but for the lie `how` names:
+// "facts-of-a-giant" is four billion pixels wide, "facts-not-utf8" names
+// its encoding in bytes that are no UTF-8.
+FileFacts LyingFacts(const std::string& how) {
+    FileFacts facts{};
+    facts.kind = FACTS_PICTURE;
+    facts.width = how == "facts-of-a-giant" ? 0xFFFFFFFFu : 16;
+    facts.height = 16;
+    facts.lengthMicroseconds = facts.loopStart = facts.loopEnd = -1;
+    std::strcpy(facts.encoding, how == "facts-not-utf8" ? "PNG \xC3\x28 8-bit" : "PNG 8-bit RGB");
+    return facts;
 }
 
 // Writes a header for a picture of `width` by `height` and `actual` RGB
@@ -202,6 +215,9 @@ int main(int argc, char** argv) {
         FloodWithSideFileRequests(request.id);
     } else if (how == "one-long-side") {
         Answer(request.id, PREVIEW_DECODED, OneLongSideFile());
+    } else if (how.rfind("facts-", 0) == 0) {
+        Answer(request.id, PREVIEW_DECODED, PixelsFile(16, 16, true), EVERY_CONFINEMENT,
+               LyingFacts(how));
     } else if (how == "wrong-id") {
         Answer(request.id + 7, PREVIEW_DECODED, PixelsFile(16, 16, true));
     }

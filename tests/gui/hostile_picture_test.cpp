@@ -140,6 +140,7 @@ TEST_P(LyingPreviewProcessTest, TheProgramSurvivesAndTheNextPictureShows) {
     Select("First/picture");
     PumpFor(1000);
     EXPECT_FALSE(Probe().FullBitmap()->GetImage().IsOk()) << "the fake's picture was shown";
+    EXPECT_FALSE(Probe().FullFacts()->IsShown()) << "the fake's facts were shown";
     EXPECT_LT(PeakResidentMib() - peakBefore, 100) << "MiB more at the peak";
     SubstitutePreviewProgram("");
     EXPECT_TRUE(SmallPictureShows());
@@ -148,7 +149,7 @@ TEST_P(LyingPreviewProcessTest, TheProgramSurvivesAndTheNextPictureShows) {
 INSTANTIATE_TEST_SUITE_P(Fakes, LyingPreviewProcessTest,
                          testing::Values("shrinking", "lying-header", "oversized-thumbnail",
                                          "trailing-bytes", "wrong-id", "silent", "side-file-flood",
-                                         "one-long-side"),
+                                         "one-long-side", "facts-of-a-giant", "facts-not-utf8"),
                          [](const testing::TestParamInfo<const char*>& param) {
                              return TestNameOfMode(param.param);
                          });

@@ -103,6 +103,14 @@ class OpenedFiles {
 class ModelPreviewTest : public FrameTest {
   protected:
     wxImage Thumbnail() { return Probe().ThumbBitmap()->GetBitmap().ConvertToImage(); }
+    testing::AssertionResult FactsEndWith(const std::string& end) {
+        const std::string facts = Probe().FullFacts()->GetLabel().utf8_string();
+        if (facts.size() >= end.size() &&
+            facts.compare(facts.size() - end.size(), end.size(), end) == 0) {
+            return testing::AssertionSuccess();
+        }
+        return testing::AssertionFailure() << "the facts read \"" << facts << "\"";
+    }
 };
 
 // A red cube and an STL without colours are drawn in both panes on grey,
@@ -179,6 +187,7 @@ TEST_F(ModelPreviewTest, TexturesOutsideTheAuthorFolderAreNeverOpened) {
     const std::vector<std::string> honestOpens = opened.Take();
     EXPECT_NE(std::find(honestOpens.begin(), honestOpens.end(), "blue.png"), honestOpens.end())
         << "the kernel's record of opens does not work here";
+    EXPECT_TRUE(FactsEndWith(" \u00B7 1 of 1 texture found"));
 
     for (const char* thief : {"climbing", "absolute", "linked"}) {
         SCOPED_TRACE(thief);
@@ -186,13 +195,14 @@ TEST_F(ModelPreviewTest, TexturesOutsideTheAuthorFolderAreNeverOpened) {
         ASSERT_TRUE(Thumbnail().IsOk()) << "the model is drawn, without its texture";
         EXPECT_EQ(CentrePixels(Thumbnail(), green), 0);
         EXPECT_EQ(CentrePixels(Probe().FullBitmap()->GetImage(), green), 0);
+        EXPECT_TRUE(FactsEndWith(" \u00B7 0 of 1 texture found"));
         const std::vector<std::string> opens = opened.Take();
         EXPECT_EQ(std::find(opens.begin(), opens.end(), "secret.png"), opens.end());
     }
 }
 
 // A damaged model shows nothing, as a damaged picture does, and the next
-// selection shows its picture.
+// selection shows its picture and its facts.
 TEST_F(ModelPreviewTest, DamagedModelsShowNothingAndThePreviewGoesOn) {
     WriteFile("assets/A/broken.glb", std::string("glTF\2\0\0\0\x40\0\0\0", 12) + "JSON{{{{");
     WriteFile("assets/A/empty.obj", "# nothing but a comment\n");
@@ -211,7 +221,9 @@ TEST_F(ModelPreviewTest, DamagedModelsShowNothingAndThePreviewGoesOn) {
     }
     ClickRow(RowOf("B/grass"));
     EXPECT_EQ(Probe().FullBitmap()->GetShownSize(), wxSize(40, 30));
-    EXPECT_FALSE(Probe().FullFacts()->IsShown());
+    // The picture's own facts, nothing of a model's.
+    EXPECT_EQ(Probe().FullFacts()->GetLabel().utf8_string(),
+              "40 \u00D7 30 \u00B7 PNG 8-bit RGB \u00B7 no alpha");
 }
 
 }  // namespace
