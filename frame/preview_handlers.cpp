@@ -88,6 +88,7 @@ void OrganizerFrame::ShowDecodedPreview() {
             break;
         case DecodedPreview::NOTHING:
             ShowNoPreview();
+            ShowFacts(decoded->facts);
             break;
     }
 }

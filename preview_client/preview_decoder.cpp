@@ -31,6 +31,20 @@ wxImage DecodeCachedThumbnail(PreviewProcess& process, const std::string& path,
     return wxImage();
 }
 
+// Why a model shows nothing, in its pane; empty for a crash, a time-out or
+// the like, which are said as warnings, and for any other format.
+wxString WhyNoModel(PictureFormat format, PreviewOutcome::Kind kind) {
+    if (!IsModelFormat(format)) return wxString();
+    switch (kind) {
+        case PreviewOutcome::NOTHING_TO_DRAW:
+            return "Nothing to draw: assimp found no triangles in this model.";
+        case PreviewOutcome::NOT_A_PICTURE:
+            return "Not drawn: assimp cannot read this model, or it is beyond the limits.";
+        default:
+            return wxString();
+    }
+}
+
 // `image` fitted into the pane; invalid when the pane has no area.
 wxImage FittedThumbnail(const wxImage& image, PixelSize pane) {
     const PixelSize thumb = FitThumbnail({image.GetWidth(), image.GetHeight()}, pane);
@@ -125,6 +139,7 @@ DecodedPreview PreviewDecoder::Decode(PreviewProcess& process, const Job& job,
         if (cache && outcome.kind == PreviewOutcome::NOT_A_PICTURE && !superseded) {
             cache->StoreFailure();
         }
+        decoded.facts = WhyNoModel(format, outcome.kind);
         return decoded;
     }
     decoded.full = ImageOfPixels(std::move(outcome.pixels));

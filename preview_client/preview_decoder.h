@@ -28,7 +28,9 @@ struct DecodedPreview {
     bool thumbnailFollows = false;
     // Only the thumbnail came, the quick way: the full picture is yet to be asked for.
     bool thumbnailOnly = false;
-    wxString facts;  // the line of facts under the full pane; empty when untold
+    // The line under the full pane: the file's facts, or why a model shows
+    // nothing; empty when untold.
+    wxString facts;
 };
 
 // Decodes the selection's file beside the window: the window's process

@@ -142,8 +142,9 @@ int AwaitMessage(int socket, int files, Clock::duration timeout, bool& fileReque
 
 // What an answer for the decode, with its `pixels` (-1 when none), says;
 // nothing when it does not check out.
-std::optional<PreviewOutcome> OutcomeOf(const PreviewAnswer& answer, const UniqueFd& pixels,
-                                        PixelSize pane, std::string factsLine) {
+std::optional<PreviewOutcome> OutcomeOf(const PreviewAnswer& answer, PictureFormat format,
+                                        const UniqueFd& pixels, PixelSize pane,
+                                        std::string factsLine) {
     PreviewOutcome outcome;
     outcome.model = answer.model;
     outcome.factsLine = std::move(factsLine);
@@ -163,6 +164,10 @@ std::optional<PreviewOutcome> OutcomeOf(const PreviewAnswer& answer, const Uniqu
             return outcome;
         case PREVIEW_NOT_DECODED:
             if (pixels.Valid()) return std::nullopt;
+            return outcome;
+        case PREVIEW_NOTHING_TO_DRAW:
+            if (pixels.Valid() || !IsModelFormat(format)) return std::nullopt;
+            outcome.kind = PreviewOutcome::NOTHING_TO_DRAW;
             return outcome;
         case PREVIEW_DECODER_MISSING:
             if (pixels.Valid()) return std::nullopt;
@@ -301,10 +306,17 @@ PreviewOutcome PreviewProcess::Decode(int file, const std::string& name, Picture
                                       const std::function<bool()>& superseded, bool thumbnailOnly,
                                       SideFiles* sideFiles) {
     std::lock_guard<std::mutex> lock(m_decoding);
-    const PreviewRequest request{++m_lastId, static_cast<std::uint32_t>(format),
-                                 static_cast<std::uint32_t>(std::max(0, thumbnailPane.width)),
-                                 static_cast<std::uint32_t>(std::max(0, thumbnailPane.height)),
-                                 thumbnailOnly ? 1u : 0u};
+    PreviewRequest request{++m_lastId,
+                           static_cast<std::uint32_t>(format),
+                           static_cast<std::uint32_t>(std::max(0, thumbnailPane.width)),
+                           static_cast<std::uint32_t>(std::max(0, thumbnailPane.height)),
+                           thumbnailOnly ? 1u : 0u,
+                           {}};
+    if (format == PictureFormat::OTHER_MODEL) {
+        const std::string extension = ExtensionOfPath(name);
+        if (extension.size() >= sizeof request.extension) return {};
+        std::memcpy(request.extension, extension.c_str(), extension.size() + 1);
+    }
     // A process that died since its last answer gets one successor.
     bool sent = false;
     for (int attempt = 0; attempt < 2 && !sent; ++attempt) {
@@ -354,7 +366,7 @@ PreviewOutcome PreviewProcess::AwaitAnswer(const PreviewRequest& request, SideFi
         }
         if (stopDeadline == Clock::time_point::max() && superseded()) {
             // Not sent when the socket is full: the grace runs out all the same.
-            const PreviewRequest stop{id, 0, 0, 0, 0};
+            const PreviewRequest stop{id, 0, 0, 0, 0, {}};
             SendWithDescriptor(m_socket.Get(), &stop, sizeof stop, -1);
             stopDeadline = now + STOP_GRACE;
         }
@@ -390,7 +402,7 @@ PreviewOutcome PreviewProcess::AwaitAnswer(const PreviewRequest& request, SideFi
             break;
         }
         std::optional<PreviewOutcome> outcome =
-            OutcomeOf(answer, pixels, pane, std::move(*factsLine));
+            OutcomeOf(answer, format, pixels, pane, std::move(*factsLine));
         if (!outcome) break;  // a picture that does not check out, or an answer of no sense
         m_failuresInARow = 0;
         return std::move(*outcome);

@@ -23,6 +23,7 @@ struct PreviewOutcome {
         PICTURE,          // `pixels` holds it
         THUMBNAIL,        // `pixels` holds a thumbnail that fits the pane, and no more
         NOT_A_PICTURE,    // a decoder refused it: damaged, beyond the limits, or no picture
+        NOTHING_TO_DRAW,  // a model read whole without triangles
         DECODER_MISSING,  // its format's decoder is a package not installed
         NO_PROCESS,       // the process could not be started, or waits after crashes
         CRASHED,          // the process died on it

@@ -71,6 +71,16 @@ int SealedPixelsFile(const PicturePixels& pixels, const PicturePixels& thumbnail
     return written ? file.Release() : -1;
 }
 
+// The extension by which assimp reads the model of `request`: its format's,
+// or for another format the one the request gives, if assimp reads it.
+std::string ModelExtensionOf(const PreviewRequest& request) {
+    const auto format = static_cast<PictureFormat>(request.format);
+    if (format != PictureFormat::OTHER_MODEL) return ModelExtension(format);
+    const std::string given(request.extension,
+                            strnlen(request.extension, sizeof request.extension));
+    return IsAssimpExtension(given) ? given : std::string();
+}
+
 // The pane's side as the decoders take it; any larger is no pane.
 int PaneSide(std::uint32_t side) {
     return static_cast<int>(std::min<std::uint32_t>(side, 1U << 16));
@@ -171,8 +181,8 @@ PreviewStatus Decode(const PreviewRequest& request, int file, const std::string&
         if (request.thumbnailOnly != 0) {
             status = DecodePictureThumbnail(format, bytes, pane.width, pane.height, pixels, stop);
         } else if (IsModelFormat(format)) {
-            status =
-                DrawModel(format, bytes, fetch, pane, pluginFolder, stop, pixels, thumbnail, model);
+            status = DrawModel(format, ModelExtensionOf(request), bytes, fetch, pane, pluginFolder,
+                               stop, pixels, thumbnail, model);
         } else {
             status =
                 DecodePicture(format, bytes, pluginFolder, pane, pixels, thumbnail, stop, &facts);

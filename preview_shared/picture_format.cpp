@@ -1,6 +1,7 @@
 #include "preview_shared/picture_format.h"
 
 #include <unordered_map>
+#include <unordered_set>
 
 PictureFormat PictureFormatOfExtension(const std::string& extension) {
     static const std::unordered_map<std::string, PictureFormat> formats = {
@@ -51,18 +52,34 @@ PictureFormat PictureFormatOfExtension(const std::string& extension) {
     const auto found = formats.find(extension);
     if (found != formats.end()) return found->second;
     const auto medium = media.find(extension);
-    return medium == media.end() ? PictureFormat::NONE : medium->second;
+    if (medium != media.end()) return medium->second;
+    // Irrlicht's scenes are XML, and so are settings files by the thousand:
+    // only ".irr" names those scenes here.
+    return extension != "xml" && IsAssimpExtension(extension) ? PictureFormat::OTHER_MODEL
+                                                              : PictureFormat::NONE;
 }
 
-PictureFormat PictureFormatOfPath(const std::string& path) {
+bool IsAssimpExtension(const std::string& extension) {
+    static const std::unordered_set<std::string> extensions = {
+#include "assimp_extensions.inc"
+    };
+    return extensions.count(extension) != 0;
+}
+
+std::string ExtensionOfPath(const std::string& path) {
     const std::size_t nameStart = path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1;
     const std::size_t dot = path.rfind('.');
-    if (dot == std::string::npos || dot <= nameStart) return PictureFormat::NONE;
+    if (dot == std::string::npos || dot <= nameStart) return std::string();
     std::string extension = path.substr(dot + 1);
     for (char& c : extension) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
-    return PictureFormatOfExtension(extension);
+    return extension;
+}
+
+PictureFormat PictureFormatOfPath(const std::string& path) {
+    const std::string extension = ExtensionOfPath(path);
+    return extension.empty() ? PictureFormat::NONE : PictureFormatOfExtension(extension);
 }
 
 bool IsThumbnailOnlyFormat(PictureFormat format) {
@@ -70,7 +87,7 @@ bool IsThumbnailOnlyFormat(PictureFormat format) {
 }
 
 bool IsModelFormat(PictureFormat format) {
-    return ModelExtension(format)[0] != '\0';
+    return format == PictureFormat::OTHER_MODEL || ModelExtension(format)[0] != '\0';
 }
 
 const char* ModelExtension(PictureFormat format) {

@@ -23,6 +23,9 @@ struct PreviewRequest {
     std::uint32_t thumbnailWidth;
     std::uint32_t thumbnailHeight;
     std::uint32_t thumbnailOnly;
+    // For OTHER_MODEL, the file's extension, by which assimp picks its
+    // reader: lower case, terminated.
+    char extension[16];
 };
 
 enum PreviewStatus : std::int32_t {
@@ -41,6 +44,9 @@ enum PreviewStatus : std::int32_t {
     // Instead of PREVIEW_READY: the process could not confine itself, and
     // decodes nothing.
     PREVIEW_UNCONFINED = 5,
+    // A model read whole that holds no triangles: only points, lines, bones
+    // or animations.
+    PREVIEW_NOTHING_TO_DRAW = 6,
 };
 
 // With PREVIEW_READY, what confines the process beyond its system-call

@@ -35,12 +35,22 @@ class StopWhenAsked : public Assimp::ProgressHandler {
     const StopRequest& m_stop;
 };
 
-// The box the placed meshes fill; false when there is nothing to draw,
-// too much of it, or a vertex that is no point.
-bool PlacedBounds(const aiScene& scene, ModelBounds& bounds) {
+// True when assimp refused a file only because it holds no surface: no
+// mesh, a mesh of points alone, or only points and lines, which are not
+// drawn. assimp tells these apart from damage only in its error's text.
+bool HeldNothingToDraw(const std::string& error) {
+    for (const char* nothing : {"mNumMeshes is 0", "contains no faces", "No meshes remaining"}) {
+        if (error.find(nothing) != std::string::npos) return true;
+    }
+    return false;
+}
+
+// The box the placed meshes fill; false when there is nothing to draw
+// (`triangles` 0), too much of it, or a vertex that is no point.
+bool PlacedBounds(const aiScene& scene, ModelBounds& bounds, std::uint64_t& triangles) {
     constexpr float huge = std::numeric_limits<float>::max();
     bounds = {aiVector3D(huge, huge, huge), aiVector3D(-huge, -huge, -huge)};
-    std::uint64_t triangles = 0;
+    triangles = 0;
     const bool walked = ForEachPlacedMesh(scene, [&](unsigned index, const aiMatrix4x4& placement) {
         const aiMesh& mesh = *scene.mMeshes[index];
         triangles += mesh.mNumFaces;
@@ -162,14 +172,15 @@ std::vector<PicturePixels> MaterialTextures(const aiScene& scene, const ModelFil
 
 }  // namespace
 
-PreviewStatus DrawModel(PictureFormat format, const std::vector<unsigned char>& bytes,
-                        const SideFileFetch& fetch, PixelSize pane, const std::string& pluginFolder,
-                        const StopRequest& stop, PicturePixels& full, PicturePixels& thumbnail,
-                        ModelFacts& facts) {
-    if (!IsModelFormat(format) || !HasSignatureOf(format, bytes.data(), bytes.size())) {
+PreviewStatus DrawModel(PictureFormat format, const std::string& extension,
+                        const std::vector<unsigned char>& bytes, const SideFileFetch& fetch,
+                        PixelSize pane, const std::string& pluginFolder, const StopRequest& stop,
+                        PicturePixels& full, PicturePixels& thumbnail, ModelFacts& facts) {
+    if (!IsModelFormat(format) || extension.empty() ||
+        !HasSignatureOf(format, bytes.data(), bytes.size())) {
         return PREVIEW_NOT_DECODED;
     }
-    const std::string mainName = std::string("model.") + ModelExtension(format);
+    const std::string mainName = "model." + extension;
     auto* files = new ModelFileSystem(mainName, bytes, fetch);
     Assimp::Importer importer;
     importer.SetIOHandler(files);                          // the importer owns it from here on
@@ -180,10 +191,19 @@ PreviewStatus DrawModel(PictureFormat format, const std::vector<unsigned char>& 
     const aiScene* scene = importer.ReadFile(
         mainName, aiProcess_ValidateDataStructure | aiProcess_Triangulate | aiProcess_SortByPType |
                       aiProcess_GenSmoothNormals | aiProcess_FlipUVs);
+    if (stop()) return PREVIEW_NOT_DECODED;
+    if (scene == nullptr) {
+        return HeldNothingToDraw(importer.GetErrorString()) ? PREVIEW_NOTHING_TO_DRAW
+                                                            : PREVIEW_NOT_DECODED;
+    }
+    // assimp marks a scene without meshes incomplete (a skeleton, an animation).
+    if ((scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE) != 0) {
+        return scene->mNumMeshes == 0 ? PREVIEW_NOTHING_TO_DRAW : PREVIEW_NOT_DECODED;
+    }
     ModelBounds bounds;
-    if (scene == nullptr || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE) != 0 ||
-        !PlacedBounds(*scene, bounds) || stop()) {
-        return PREVIEW_NOT_DECODED;
+    std::uint64_t triangles = 0;
+    if (!PlacedBounds(*scene, bounds, triangles)) {
+        return triangles == 0 ? PREVIEW_NOTHING_TO_DRAW : PREVIEW_NOT_DECODED;
     }
     const std::vector<PicturePixels> textures =
         MaterialTextures(*scene, *files, pluginFolder, stop);

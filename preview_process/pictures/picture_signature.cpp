@@ -158,6 +158,7 @@ bool HasSignatureOf(PictureFormat format, const unsigned char* bytes, std::size_
         case PictureFormat::COLLADA:
         case PictureFormat::STL:
         case PictureFormat::MD5_MESH:
+        case PictureFormat::OTHER_MODEL:
             return size > 0;
         case PictureFormat::SOUND:
         case PictureFormat::VIDEO:

@@ -320,6 +320,7 @@ std::optional<long long> DeclaredPixels(PictureFormat format, const unsigned cha
         case PictureFormat::MD2:
         case PictureFormat::MD3:
         case PictureFormat::MD5_MESH:
+        case PictureFormat::OTHER_MODEL:
         case PictureFormat::LWO:
         case PictureFormat::NONE:
             return std::nullopt;

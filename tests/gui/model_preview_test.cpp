@@ -201,8 +201,36 @@ TEST_F(ModelPreviewTest, TexturesOutsideTheAuthorFolderAreNeverOpened) {
     }
 }
 
-// A damaged model shows nothing, as a damaged picture does, and the next
-// selection shows its picture and its facts.
+// Formats that assimp reads beyond the common ones are models too: an OFF
+// cube is drawn with its facts, and so is a BVH motion, as the skeleton
+// assimp builds for it, with its animation and bones.
+TEST_F(ModelPreviewTest, EveryFormatAssimpReadsIsAModel) {
+    WriteFile("assets/A/box.off",
+              "OFF\n8 6 0\n"
+              "-1 -1 -1\n1 -1 -1\n1 1 -1\n-1 1 -1\n-1 -1 1\n1 -1 1\n1 1 1\n-1 1 1\n"
+              "4 0 3 2 1\n4 4 5 6 7\n4 0 1 5 4\n4 2 3 7 6\n4 1 2 6 5\n4 0 4 7 3\n");
+    WriteFile("assets/B/walk.bvh",
+              "HIERARCHY\nROOT Hips\n{\n  OFFSET 0 0 0\n"
+              "  CHANNELS 6 Xposition Yposition Zposition Zrotation Xrotation Yrotation\n"
+              "  End Site\n  {\n    OFFSET 0 1 0\n  }\n}\n"
+              "MOTION\nFrames: 1\nFrame Time: 0.033\n0 0 0 0 0 0\n");
+    OpenFrame();
+    ClickRow(RowOf("A/box"));
+    ASSERT_TRUE(Thumbnail().IsOk()) << "the OFF cube is not drawn";
+    EXPECT_TRUE(Probe().FullBitmap()->GetImage().IsOk());
+    const std::string facts = Probe().FullFacts()->GetLabel().utf8_string();
+    EXPECT_EQ(facts.rfind("12 triangles \u00B7 ", 0), 0u) << facts;
+    EXPECT_FALSE(Probe().PlayButton()->IsEnabled());
+
+    ClickRow(RowOf("B/walk"));
+    ASSERT_TRUE(Thumbnail().IsOk()) << "the BVH skeleton is not drawn";
+    const std::string walk = Probe().FullFacts()->GetLabel().utf8_string();
+    const std::string end = " \u00B7 1 animation \u00B7 2 bones";
+    EXPECT_EQ(walk.substr(walk.size() - std::min(walk.size(), end.size())), end);
+}
+
+// A damaged model shows no picture, as a damaged picture does, and says
+// why in one line; the next selection shows its picture and its facts.
 TEST_F(ModelPreviewTest, DamagedModelsShowNothingAndThePreviewGoesOn) {
     WriteFile("assets/A/broken.glb", std::string("glTF\2\0\0\0\x40\0\0\0", 12) + "JSON{{{{");
     WriteFile("assets/A/empty.obj", "# nothing but a comment\n");
@@ -211,12 +239,21 @@ TEST_F(ModelPreviewTest, DamagedModelsShowNothingAndThePreviewGoesOn) {
               std::string("Kaydara FBX Binary  \0\x1a\0", 23) + std::string(64, '\xff'));
     WritePng("assets/B/grass.png", 40, 30);
     OpenFrame();
-    for (const char* model : {"A/broken", "A/empty", "A/faceless", "A/lying"}) {
-        SCOPED_TRACE(model);
-        ClickRow(RowOf(model));
+    const std::string unread =
+        "Not drawn: assimp cannot read this model, or it is beyond the limits.";
+    const std::string empty = "Nothing to draw: assimp found no triangles in this model.";
+    const struct {
+        const char* model;
+        std::string says;
+    } models[] = {
+        {"A/broken", unread}, {"A/empty", empty}, {"A/faceless", empty}, {"A/lying", unread}};
+    for (const auto& model : models) {
+        SCOPED_TRACE(model.model);
+        ClickRow(RowOf(model.model));
         EXPECT_EQ(Probe().FullBitmap()->GetShownSize(), wxSize());
         EXPECT_FALSE(Probe().ThumbBitmap()->GetBitmap().IsOk());
-        EXPECT_FALSE(Probe().FullFacts()->IsShown());
+        EXPECT_TRUE(Probe().FullFacts()->IsShown());
+        EXPECT_EQ(Probe().FullFacts()->GetLabel().utf8_string(), model.says);
         EXPECT_FALSE(Probe().PlayButton()->IsEnabled());
     }
     ClickRow(RowOf("B/grass"));
