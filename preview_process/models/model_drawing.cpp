@@ -12,6 +12,7 @@
 #include <set>
 
 #include "preview_process/models/model_render.h"
+#include "preview_process/models/model_up_axis.h"
 #include "preview_process/pictures/picture_decode.h"
 #include "preview_process/pictures/picture_signature.h"
 
@@ -200,6 +201,8 @@ PreviewStatus DrawModel(PictureFormat format, const std::string& extension,
     if ((scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE) != 0) {
         return scene->mNumMeshes == 0 ? PREVIEW_NOTHING_TO_DRAW : PREVIEW_NOT_DECODED;
     }
+    // The importer's scene is its own to change: it is no constant object.
+    StandUpright(format, *const_cast<aiScene*>(scene));
     ModelBounds bounds;
     std::uint64_t triangles = 0;
     if (!PlacedBounds(*scene, bounds, triangles)) {

@@ -34,8 +34,9 @@ void WriteObjCube(const std::string& path, const std::string& diffuse,
 }
 
 // A binary STL of a tetrahedron: no colours, no materials.
-void WriteBinaryStl(const std::string& path) {
-    const float corners[4][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+// A tetrahedron whose apex is `height` up the Z axis, as STL files stand.
+void WriteBinaryStl(const std::string& path, float height = 1) {
+    const float corners[4][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, height}};
     const int faces[4][3] = {{0, 2, 1}, {0, 1, 3}, {0, 3, 2}, {1, 2, 3}};
     std::string bytes(80, ' ');
     const std::uint32_t count = 4;
@@ -227,6 +228,31 @@ TEST_F(ModelPreviewTest, EveryFormatAssimpReadsIsAModel) {
     const std::string walk = Probe().FullFacts()->GetLabel().utf8_string();
     const std::string end = " \u00B7 1 animation \u00B7 2 bones";
     EXPECT_EQ(walk.substr(walk.size() - std::min(walk.size(), end.size())), end);
+}
+
+// An STL is Z-up: a spike along its Z axis stands in both panes, taller
+// than it is wide, its apex at the top.
+TEST_F(ModelPreviewTest, AZUpStlStandsUpright) {
+    WriteBinaryStl("assets/A/spire.stl", 6);
+    OpenFrame();
+    ClickRow(RowOf("A/spire"));
+    for (const wxImage& picture : {Thumbnail(), Probe().FullBitmap()->GetImage()}) {
+        ASSERT_TRUE(picture.IsOk());
+        wxRect ink;
+        long inkInTopHalf = 0, inkInBottomHalf = 0;
+        for (int y = 0; y < picture.GetHeight(); ++y) {
+            for (int x = 0; x < picture.GetWidth(); ++x) {
+                if (IsGrey(picture.GetRed(x, y), picture.GetGreen(x, y), picture.GetBlue(x, y))) {
+                    continue;
+                }
+                ink = ink.IsEmpty() ? wxRect(x, y, 1, 1) : ink.Union(wxRect(x, y, 1, 1));
+                ++(y < picture.GetHeight() / 2 ? inkInTopHalf : inkInBottomHalf);
+            }
+        }
+        EXPECT_GT(ink.height, 2 * ink.width) << "the spire lies down";
+        // The apex is thin and the base broad.
+        EXPECT_LT(inkInTopHalf, inkInBottomHalf);
+    }
 }
 
 // A damaged model shows no picture, as a damaged picture does, and says
