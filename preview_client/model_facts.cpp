@@ -30,5 +30,8 @@ std::string ModelFactsLine(const ModelFacts& facts) {
         line += dot + std::to_string(facts.texturesFound) + " of " +
                 Counted(facts.texturesNamed, "texture", "textures") + " found";
     }
+    if (facts.texturesByName > 0) {
+        line += dot + Counted(facts.texturesByName, "texture", "textures") + " found by name";
+    }
     return line;
 }

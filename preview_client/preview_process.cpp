@@ -102,13 +102,14 @@ bool PlausibleFacts(bool drawnModel, const ModelFacts& facts) {
         return facts.triangles == 0 && facts.vertices == 0 && facts.materials == 0 &&
                facts.size[0] == 0 && facts.size[1] == 0 && facts.size[2] == 0 &&
                facts.animations == 0 && facts.bones == 0 && facts.texturesNamed == 0 &&
-               facts.texturesFound == 0;
+               facts.texturesFound == 0 && facts.texturesByName == 0;
     }
     for (const double side : facts.size) {
         if (!std::isfinite(side) || side < 0) return false;
     }
     return facts.triangles > 0 && facts.vertices > 0 &&
-           facts.texturesFound <= facts.texturesNamed && facts.texturesNamed <= facts.materials;
+           facts.texturesFound <= facts.texturesNamed && facts.texturesNamed <= facts.materials &&
+           facts.texturesByName <= facts.materials;
 }
 
 // The facts an answer of `status` may bring for `format`.

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "descriptors/unique_fd.h"
 
@@ -19,6 +21,13 @@ class SideFiles {
     // Opens `name`, relative to the model's folder, or the file beside it
     // whose name differs only in case; -1 when refused.
     int Open(const std::string& name);
+    // Opens the file named `name` (in any case) in the folder nearest the
+    // author folder's top that holds one, as a texture named by another
+    // machine's absolute path is found; -1 when none, or when refused.
+    int OpenNamed(const std::string& name);
+    // Opens the picture in the model's folder that ModelTextureChoice
+    // picks; -1 when none, or when refused.
+    int OpenForModel();
     // Answers the request waiting on `socket`, granted or refused, when it
     // belongs to decode `id`; false when the message makes no sense, when
     // it is one more than a model may ask for, or when the answer cannot be
@@ -28,10 +37,25 @@ class SideFiles {
     int Granted() const { return m_granted; }
 
   private:
+    // Opens `path` beneath the author folder when it is a regular file within
+    // the limits, counting it; -1 otherwise.
+    int Grant(const UniqueFd& found);
+
     UniqueFd m_author;
     std::string m_modelFolder;  // relative to the author folder, with a trailing '/'
+    std::string m_modelStem;    // the model's file name without its extension
     int m_asked = 0;
     int m_requests = 0;  // served, whatever they asked
     int m_granted = 0;
     std::uint64_t m_bytes = 0;
 };
+
+// Of the file names in a model's folder, the picture a person would take for
+// the texture of the model named `modelStem` (its file name without the
+// extension): named after the model ("crate.png"), after the model and a
+// role or a common suffix ("crate_diffuse.png", "crate_d.png"), or by a role
+// alone ("diffuse.png", "albedo.png", "basecolor.png", "base_color.png",
+// "color.png", "col.png"), in that order, any case; among names of one rank,
+// the first in byte order. Nothing when none is.
+std::optional<std::string> ModelTextureChoice(const std::string& modelStem,
+                                              const std::vector<std::string>& names);

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -87,16 +88,19 @@ int PaneSide(std::uint32_t side) {
 }
 
 // Another file the model of decode `id` names, asked of the program, which
-// opens it if it lies beneath the asset's author folder.
-std::optional<std::vector<unsigned char>> FetchSideFile(std::uint32_t id, const std::string& name) {
+// opens it if it lies beneath the asset's author folder, looking for it as
+// `search` says.
+std::optional<std::vector<unsigned char>> FetchSideFile(std::uint32_t id, SideFileSearch search,
+                                                        const std::string& name) {
     PreviewFileRequest request;
     request.id = id;
+    request.search = search;
     if (name.size() > sizeof request.path) return std::nullopt;
     std::memcpy(request.path, name.data(), name.size());
     PreviewFileAnswer answer{};
     int attached = -1;
-    if (!SendWithDescriptor(PREVIEW_FILES_SOCKET_FD, &request, sizeof request.id + name.size(),
-                            -1) ||
+    if (!SendWithDescriptor(PREVIEW_FILES_SOCKET_FD, &request,
+                            offsetof(PreviewFileRequest, path) + name.size(), -1) ||
         ReceiveWithDescriptor(PREVIEW_FILES_SOCKET_FD, &answer, sizeof answer, attached) !=
             sizeof answer) {
         _exit(0);  // the program has gone
@@ -174,8 +178,8 @@ PreviewStatus Decode(const PreviewRequest& request, int file, const std::string&
         const StopRequest stop = ProgramMovedOn;
         const PixelSize pane{PaneSide(request.thumbnailWidth), PaneSide(request.thumbnailHeight)};
         const PictureFormat format = static_cast<PictureFormat>(request.format);
-        const SideFileFetch fetch = [&request](const std::string& name) {
-            return FetchSideFile(request.id, name);
+        const SideFileFetch fetch = [&request](SideFileSearch search, const std::string& name) {
+            return FetchSideFile(request.id, search, name);
         };
         PreviewStatus status;
         if (request.thumbnailOnly != 0) {

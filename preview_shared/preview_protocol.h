@@ -70,6 +70,9 @@ struct ModelFacts {
     // whose texture was found and read.
     std::uint64_t texturesNamed;
     std::uint64_t texturesFound;
+    // Of the materials its meshes use: those whose texture was found by its
+    // name or the model's, not where the model says.
+    std::uint64_t texturesByName;
 };
 
 // The process answers a request with one of the statuses.
@@ -83,13 +86,20 @@ struct PreviewAnswer {
 };
 
 // While it decodes request `id`, the process may ask for one more file the
-// model names (a material library, a texture, a buffer), by its path
-// relative to the model's folder, on a socket of its own so that a stop on
-// the first one still means only a stop. The answer grants the file, open
-// and attached, or refuses it.
+// model names (a material library, a texture, a buffer), on a socket of its
+// own so that a stop on the first one still means only a stop. The answer
+// grants the file, open and attached, or refuses it. How the window looks:
+enum SideFileSearch : std::uint32_t {
+    SIDE_FILE_AT_PATH = 0,  // `path` relative to the model's folder
+    SIDE_FILE_NAMED = 1,    // a file of the name `path`, in any folder beneath the author's
+    // A picture in the model's folder named after the model or by its role
+    // ("diffuse", "albedo"...); `path` is empty.
+    SIDE_FILE_FOR_MODEL = 2,
+};
 struct PreviewFileRequest {
     std::uint32_t id;
-    char path[1024];  // not terminated; the message's size gives its length
+    std::uint32_t search;  // a SideFileSearch
+    char path[1024];       // not terminated; the message's size gives its length
 };
 struct PreviewFileAnswer {
     std::uint32_t id;

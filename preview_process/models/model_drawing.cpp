@@ -78,7 +78,7 @@ bool NamedTexture(const aiScene& scene, unsigned m, aiString& path) {
 }
 
 ModelFacts FactsOf(const aiScene& scene, const ModelBounds& bounds,
-                   const std::vector<PicturePixels>& textures) {
+                   const std::vector<PicturePixels>& textures, const std::vector<bool>& byName) {
     ModelFacts facts{};
     std::set<unsigned> materials;
     std::set<std::string> bones;
@@ -93,10 +93,12 @@ ModelFacts FactsOf(const aiScene& scene, const ModelBounds& bounds,
     facts.animations = scene.mNumAnimations;
     facts.bones = bones.size();
     for (const unsigned m : materials) {
+        if (m >= scene.mNumMaterials) continue;
         aiString path;
-        if (m >= scene.mNumMaterials || !NamedTexture(scene, m, path)) continue;
-        ++facts.texturesNamed;
-        if (textures[m].rgb) ++facts.texturesFound;
+        const bool named = NamedTexture(scene, m, path);
+        if (named) ++facts.texturesNamed;
+        if (named && textures[m].rgb) ++facts.texturesFound;
+        if (textures[m].rgb && byName[m]) ++facts.texturesByName;
     }
     const aiVector3D size = bounds.max - bounds.min;
     facts.size[0] = size.x;
@@ -144,28 +146,54 @@ bool DecodeEmbeddedTexture(const aiTexture& texture, const std::string& pluginFo
     return true;
 }
 
-// Each material's diffuse texture, where it names one that can be read:
-// inside the model, or a file beside it (an absolute name from the
-// author's machine is looked for by its last part, in the model's folder).
+// The materials the meshes use that can show a texture: their meshes have
+// texture coordinates.
+std::set<unsigned> TexturedMaterials(const aiScene& scene) {
+    std::set<unsigned> materials;
+    for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
+        if (scene.mMeshes[m]->HasTextureCoords(0))
+            materials.insert(scene.mMeshes[m]->mMaterialIndex);
+    }
+    return materials;
+}
+
+// Each material's diffuse texture, by material index, where it can be
+// found and read: inside the model, the file it names (an absolute name
+// from the author's machine by its last part, in the model's folder), else
+// as a person would look: a file of that name anywhere beneath the author
+// folder, else, also for a material naming none, the picture beside the
+// model named after it or by its role. `byName` marks the materials whose
+// texture was found by a name rather than where the model says.
 std::vector<PicturePixels> MaterialTextures(const aiScene& scene, const ModelFileSystem& files,
                                             const std::string& pluginFolder,
-                                            const StopRequest& stop) {
+                                            const StopRequest& stop, std::vector<bool>& byName) {
     std::vector<PicturePixels> textures(scene.mNumMaterials);
+    byName.assign(scene.mNumMaterials, false);
+    const std::set<unsigned> textured = TexturedMaterials(scene);
     for (unsigned m = 0; m < scene.mNumMaterials && !stop(); ++m) {
         aiString path;
-        if (!NamedTexture(scene, m, path)) continue;
+        const bool named = NamedTexture(scene, m, path);
         const std::string name = path.C_Str();
-        if (const aiTexture* embedded = scene.GetEmbeddedTexture(name.c_str())) {
-            DecodeEmbeddedTexture(*embedded, pluginFolder, stop, textures[m]);
-            continue;
+        if (named) {
+            if (const aiTexture* embedded = scene.GetEmbeddedTexture(name.c_str())) {
+                DecodeEmbeddedTexture(*embedded, pluginFolder, stop, textures[m]);
+                continue;
+            }
         }
-        const std::vector<unsigned char>* bytes = files.Bytes(name);
-        if (bytes == nullptr) {
-            const std::size_t lastPart = name.find_last_of("/\\");
-            if (lastPart != std::string::npos) bytes = files.Bytes(name.substr(lastPart + 1));
+        const std::size_t lastPart = name.find_last_of("/\\");
+        const std::string fileName =
+            lastPart == std::string::npos ? name : name.substr(lastPart + 1);
+        const std::vector<unsigned char>* bytes = named ? files.Bytes(name) : nullptr;
+        if (bytes == nullptr && named && lastPart != std::string::npos)
+            bytes = files.Bytes(fileName);
+        const bool where = bytes != nullptr;
+        if (textured.count(m) != 0) {
+            if (bytes == nullptr && named) bytes = files.Named(fileName);
+            if (bytes == nullptr) bytes = files.ForModel();
         }
-        if (bytes != nullptr) {
-            DecodeTextureBytes(name, bytes->data(), bytes->size(), pluginFolder, stop, textures[m]);
+        if (bytes != nullptr && DecodeTextureBytes(name, bytes->data(), bytes->size(), pluginFolder,
+                                                   stop, textures[m])) {
+            byName[m] = !where;
         }
     }
     return textures;
@@ -208,8 +236,9 @@ PreviewStatus DrawModel(PictureFormat format, const std::string& extension,
     if (!PlacedBounds(*scene, bounds, triangles)) {
         return triangles == 0 ? PREVIEW_NOTHING_TO_DRAW : PREVIEW_NOT_DECODED;
     }
+    std::vector<bool> byName;
     const std::vector<PicturePixels> textures =
-        MaterialTextures(*scene, *files, pluginFolder, stop);
+        MaterialTextures(*scene, *files, pluginFolder, stop, byName);
     ModelCanvas canvas(*scene, bounds, textures);
     if (stop() || !canvas.Draw(MODEL_PICTURE_SIDE, MODEL_PICTURE_SIDE, full)) {
         return PREVIEW_NOT_DECODED;
@@ -219,6 +248,6 @@ PreviewStatus DrawModel(PictureFormat format, const std::string& extension,
                      std::min(pane.height, LARGEST_THUMBNAIL_SIDE), thumbnail)) {
         return PREVIEW_NOT_DECODED;
     }
-    facts = FactsOf(*scene, bounds, textures);
+    facts = FactsOf(*scene, bounds, textures, byName);
     return PREVIEW_DECODED;
 }

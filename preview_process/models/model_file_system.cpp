@@ -53,11 +53,26 @@ const std::vector<unsigned char>* ModelFileSystem::Bytes(const std::string& name
         (name.size() > 1 && name[1] == ':')) {
         return nullptr;
     }
-    auto found = m_files.find(tidied);
+    return Fetched(SIDE_FILE_AT_PATH, tidied);
+}
+
+const std::vector<unsigned char>* ModelFileSystem::Named(const std::string& name) const {
+    if (name.empty() || name.find_first_of("/\\") != std::string::npos) return nullptr;
+    return Fetched(SIDE_FILE_NAMED, name);
+}
+
+const std::vector<unsigned char>* ModelFileSystem::ForModel() const {
+    return Fetched(SIDE_FILE_FOR_MODEL, std::string());
+}
+
+const std::vector<unsigned char>* ModelFileSystem::Fetched(SideFileSearch search,
+                                                           const std::string& name) const {
+    const auto key = std::make_pair(search, name);
+    auto found = m_files.find(key);
     if (found == m_files.end()) {
         std::optional<std::vector<unsigned char>> bytes;
-        if (static_cast<int>(m_files.size()) < MAX_MODEL_SIDE_FILES) bytes = m_fetch(tidied);
-        found = m_files.emplace(tidied, std::move(bytes)).first;
+        if (static_cast<int>(m_files.size()) < MAX_MODEL_SIDE_FILES) bytes = m_fetch(search, name);
+        found = m_files.emplace(key, std::move(bytes)).first;
     }
     return found->second ? &*found->second : nullptr;
 }

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstring>
 #include <string>
 
@@ -106,7 +107,8 @@ void FloodWithSideFileRequests(std::uint32_t id) {
     request.id = id;
     std::memcpy(request.path, "texture.png", 11);
     for (int asked = 0; asked < 100000; ++asked) {
-        if (!SendWithDescriptor(PREVIEW_FILES_SOCKET_FD, &request, sizeof request.id + 11, -1)) {
+        if (!SendWithDescriptor(PREVIEW_FILES_SOCKET_FD, &request,
+                                offsetof(PreviewFileRequest, path) + 11, -1)) {
             return;
         }
     }

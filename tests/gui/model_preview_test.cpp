@@ -162,6 +162,40 @@ TEST_F(ModelPreviewTest, ModelsAreDrawnInTheirColoursAndNothingPlays) {
     EXPECT_TRUE(m_log.Texts(wxLOG_Warning).empty());
 }
 
+// A texture that does not resolve where the model says is looked for as a
+// person would: the missing library's skin by its role beside the model,
+// another machine's path by its name beneath the author folder. The facts
+// say they were found by name.
+TEST_F(ModelPreviewTest, TexturesAreFoundByNameWhereTheModelDoesNotLeadToThem) {
+    MakeFolders("assets/Kit/skins");
+    MakeFolders("assets/Kit/models/tree");
+    MakeFolders("assets/Kit/models/rock");
+    // Its library never shipped; a skin lies beside it.
+    WriteFile("assets/Kit/models/tree/tree.obj",
+              "mtllib model.mtl\n" + std::string(CUBE_CORNERS) + "usemtl skin\n" + CUBE_FACES);
+    WriteSolidPng("assets/Kit/models/tree/diffuse.png", 0, 0, 255);
+    // Its library names a texture on the author's own machine.
+    WriteObjCube("assets/Kit/models/rock/rock.obj", "1 1 1",
+                 "C:\\Users\\artist\\Kit\\skins\\Granite.png");
+    WriteSolidPng("assets/Kit/skins/granite.png", 0, 0, 255);
+    OpenFrame();
+    const auto blue = [](int r, int g, int b) { return b > 150 && r < 40 && g < 40; };
+    const struct {
+        const char* asset;
+        const char* facts;
+    } models[] = {
+        {"Kit/models/tree/tree", " \u00B7 1 texture found by name"},
+        {"Kit/models/rock/rock", " \u00B7 1 of 1 texture found \u00B7 1 texture found by name"},
+    };
+    for (const auto& model : models) {
+        SCOPED_TRACE(model.asset);
+        ClickRow(RowOf(model.asset));
+        ASSERT_TRUE(Thumbnail().IsOk());
+        EXPECT_GT(CentrePixels(Thumbnail(), blue), 100) << "its texture is not drawn";
+        EXPECT_TRUE(FactsEndWith(model.facts));
+    }
+}
+
 // Textures are read beneath the model's author folder, and from nowhere
 // else however the name leads there: climbing out, an absolute name, a
 // link. The kernel's record of opens shows what was read.

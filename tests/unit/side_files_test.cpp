@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,10 @@ class SideFilesTest : public testing::Test {
 
     // What the file opened for `name` holds; "refused" when it was not opened.
     static std::string Served(SideFiles& files, const std::string& name) {
-        UniqueFd file(files.Open(name));
+        return Read(files.Open(name));
+    }
+    static std::string Read(int fd) {
+        UniqueFd file(fd);
         if (!file.Valid()) return "refused";
         char bytes[64];
         const ssize_t got = read(file.Get(), bytes, sizeof bytes);
@@ -83,6 +87,47 @@ TEST_F(SideFilesTest, AModelGetsSoManyFilesAndNoMore) {
     for (int i = 1; i < MAX_MODEL_SIDE_FILES; ++i) files.Open("missing.png");
     EXPECT_EQ(Served(files, "../textures/wood.png"), "wood");
     EXPECT_EQ(Served(files, "../textures/wood.png"), "refused");
+}
+
+// A texture named by another machine's path is looked for by its name
+// beneath the author folder, nearest its top first, any case; never
+// through a link, and never outside.
+TEST_F(SideFilesTest, AFileIsFoundByNameBeneathTheAuthorFolderOnly) {
+    MakeFolders("assets/A/deep/er");
+    WriteFile("assets/A/deep/er/Wood.png", "deeper wood");
+    const struct {
+        const char* name;
+        const char* served;
+    } cases[] = {
+        {"wood.png", "wood"},         {"WOOD.PNG", "wood"},      {"hull.png", "hull"},
+        {"other.png", "refused"},     {"secret.png", "refused"}, {"absolute_link.png", "refused"},
+        {"../secret.png", "refused"}, {"textures", "refused"},   {"pipe.png", "refused"},
+    };
+    SideFiles files("assets/A/models/ship.obj");
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        EXPECT_EQ(Read(files.OpenNamed(entry.name)), entry.served);
+    }
+}
+
+TEST(ModelTextureChoiceTest, APictureNamedAfterTheModelOrByItsRole) {
+    const struct {
+        std::vector<std::string> names;
+        const char* chosen;  // nullptr for none
+    } cases[] = {
+        {{"crate.obj", "crate.mtl", "diffuse.png", "crate.png"}, "crate.png"},
+        {{"diffuse.png", "Crate_Diff.TGA"}, "Crate_Diff.TGA"},
+        {{"albedo.jpg", "crate_d.png", "crate_normal.png"}, "crate_d.png"},
+        {{"normal.png", "Diffuse.png", "specular.png"}, "Diffuse.png"},
+        {{"color.png", "base_color.png"}, "base_color.png"},
+        {{"crate_normal.png", "crate.wav", "notes.txt", "col.ttf"}, nullptr},
+        {{"diffuse.obj", "skin.png"}, nullptr},
+    };
+    for (const auto& example : cases) {
+        const std::optional<std::string> chosen = ModelTextureChoice("crate", example.names);
+        EXPECT_EQ(chosen.value_or("none"), example.chosen ? example.chosen : "none")
+            << example.names.front();
+    }
 }
 
 TEST_F(SideFilesTest, AFileOutsideAnAuthorFolderGetsNoOtherFiles) {
