@@ -33,7 +33,7 @@ bool Decode(PictureFormat format, const std::vector<unsigned char>& bytes, Pixel
             return DecodeWebp(bytes, pixels);
         case PictureFormat::SVG: {
             PixelSize ownSize;
-            if (!DecodeSvg(bytes, pixels, &ownSize)) return false;
+            if (!DecodeSvg(bytes, thumbnailPane, pixels, thumbnail, &ownSize)) return false;
             facts = PictureFacts(format, bytes, pixels);
             facts.width = static_cast<std::uint32_t>(ownSize.width);
             facts.height = static_cast<std::uint32_t>(ownSize.height);

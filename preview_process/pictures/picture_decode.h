@@ -21,7 +21,7 @@ PreviewStatus DecodePictureThumbnail(PictureFormat format, const std::vector<uns
                                      int width, int height, PicturePixels& pixels,
                                      const StopRequest& stop);
 
-// A format that draws its own thumbnail (a font's "Aa") draws it into
+// A format that draws its own thumbnail (a font's "Aa", an SVG drawn anew) draws it into
 // `thumbnail`, within `thumbnailPane`; for the others it stays empty and
 // the program scales the picture. What the picture or font is goes into
 // `facts`, when given.

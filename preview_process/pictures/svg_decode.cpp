@@ -50,9 +50,47 @@ RenderSize SizeOf(RsvgHandle* handle) {
             std::max(1, static_cast<int>(std::lround(height * shrink)))};
 }
 
+// Renders the whole document into `width` by `height` pixels.
+bool Render(RsvgHandle* handle, int width, int height, PicturePixels& pixels) {
+    std::unique_ptr<cairo_surface_t, SurfaceDestroy> surface(
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return false;
+    {
+        std::unique_ptr<cairo_t, CairoDestroy> cairo(cairo_create(surface.get()));
+        const RsvgRectangle viewport{0, 0, double(width), double(height)};
+        GError* error = nullptr;
+        if (!rsvg_handle_render_document(handle, cairo.get(), &viewport, &error)) {
+            g_clear_error(&error);
+            return false;
+        }
+    }
+    cairo_surface_flush(surface.get());
+
+    if (!pixels.Allocate(width, height, true)) return false;
+    unsigned char* rgb = pixels.rgb.get();
+    unsigned char* alpha = pixels.alpha.get();
+    const unsigned char* rows = cairo_image_surface_get_data(surface.get());
+    const int stride = cairo_image_surface_get_stride(surface.get());
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(rows + std::size_t(y) * stride);
+        for (int x = 0; x < width; ++x) {
+            // Cairo's pixels are premultiplied 0xAARRGGBB words.
+            const std::uint32_t pixel = row[x];
+            const auto a = static_cast<std::uint8_t>(pixel >> 24);
+            const std::size_t i = std::size_t(y) * width + x;
+            rgb[3 * i] = Unpremultiply(static_cast<std::uint8_t>(pixel >> 16), a);
+            rgb[3 * i + 1] = Unpremultiply(static_cast<std::uint8_t>(pixel >> 8), a);
+            rgb[3 * i + 2] = Unpremultiply(static_cast<std::uint8_t>(pixel), a);
+            alpha[i] = a;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
-bool DecodeSvg(const std::vector<unsigned char>& bytes, PicturePixels& pixels, PixelSize* ownSize) {
+bool DecodeSvg(const std::vector<unsigned char>& bytes, PixelSize thumbnailPane,
+               PicturePixels& pixels, PicturePixels& thumbnail, PixelSize* ownSize) {
     if (bytes.empty()) return false;
     const long long largest = static_cast<long long>(SVG_LARGEST_SIZE) * SVG_LARGEST_SIZE;
     if (!EmbeddedPicturesWithin(std::string(bytes.begin(), bytes.end()), largest)) return false;
@@ -74,36 +112,14 @@ bool DecodeSvg(const std::vector<unsigned char>& bytes, PicturePixels& pixels, P
                                    static_cast<int>(std::lround(height))}
                        : PixelSize{0, 0};
     }
-    std::unique_ptr<cairo_surface_t, SurfaceDestroy> surface(
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.width, size.height));
-    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return false;
-    {
-        std::unique_ptr<cairo_t, CairoDestroy> cairo(cairo_create(surface.get()));
-        const RsvgRectangle viewport{0, 0, double(size.width), double(size.height)};
-        if (!rsvg_handle_render_document(handle.get(), cairo.get(), &viewport, &error)) {
-            g_clear_error(&error);
-            return false;
-        }
-    }
-    cairo_surface_flush(surface.get());
-
-    if (!pixels.Allocate(size.width, size.height, true)) return false;
-    unsigned char* rgb = pixels.rgb.get();
-    unsigned char* alpha = pixels.alpha.get();
-    const unsigned char* rows = cairo_image_surface_get_data(surface.get());
-    const int stride = cairo_image_surface_get_stride(surface.get());
-    for (int y = 0; y < size.height; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(rows + std::size_t(y) * stride);
-        for (int x = 0; x < size.width; ++x) {
-            // Cairo's pixels are premultiplied 0xAARRGGBB words.
-            const std::uint32_t pixel = row[x];
-            const auto a = static_cast<std::uint8_t>(pixel >> 24);
-            const std::size_t i = std::size_t(y) * size.width + x;
-            rgb[3 * i] = Unpremultiply(static_cast<std::uint8_t>(pixel >> 16), a);
-            rgb[3 * i + 1] = Unpremultiply(static_cast<std::uint8_t>(pixel >> 8), a);
-            rgb[3 * i + 2] = Unpremultiply(static_cast<std::uint8_t>(pixel), a);
-            alpha[i] = a;
-        }
+    if (!Render(handle.get(), size.width, size.height, pixels)) return false;
+    // The thumbnail is drawn at the pane's size too: an icon enlarged from its
+    // own 24 pixels would be blocks.
+    const PixelSize fit = FitThumbnail({size.width, size.height}, thumbnailPane);
+    if (fit.width > 0 && fit.height > 0 &&
+        !Render(handle.get(), fit.width, fit.height, thumbnail)) {
+        pixels = PicturePixels();
+        return false;
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -169,6 +170,30 @@ TEST_F(TexturePreviewTest, EveryTextureFormatShowsItsColoursInBothPanes) {
 
 // Without the texture package, a DDS shows nothing (not the sound picture),
 // the program says once what the package would show, and other pictures show.
+// A 24-pixel icon's thumbnail is drawn at the pane's size, not enlarged:
+// its hairline stays a thin dark line instead of a broad pale band.
+TEST_F(TexturePreviewTest, ASmallSvgIconIsDrawnAtThePanesSize) {
+    MakeFolders("assets/Icons");
+    WriteFile("assets/Icons/rule.svg",
+              "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\">"
+              "<rect width=\"24\" height=\"24\" fill=\"#ffffff\"/>"
+              "<rect y=\"11.9\" width=\"24\" height=\"0.2\" fill=\"#000000\"/></svg>\n");
+    OpenFrame();
+    ClickRow(0);
+    ASSERT_TRUE(PumpUntil([this] { return Probe().ThumbBitmap()->GetBitmap().IsOk(); }));
+    const wxImage thumb = Probe().ThumbBitmap()->GetBitmap().ConvertToImage();
+    const wxSize pane = Probe().ThumbPanel()->GetClientSize();
+    ASSERT_EQ(thumb.GetWidth(), std::min(pane.x, pane.y));
+    int darkest = 255, shaded = 0;
+    const int x = thumb.GetWidth() / 2;
+    for (int y = 0; y < thumb.GetHeight(); ++y) {
+        darkest = std::min(darkest, static_cast<int>(thumb.GetRed(x, y)));
+        if (thumb.GetRed(x, y) < 250) ++shaded;
+    }
+    EXPECT_LT(darkest, 160) << "the line is pale";
+    EXPECT_LE(shaded, 4) << "the line is a band";
+}
+
 TEST_F(TexturePreviewTest, WithoutTheTexturePackageTexturesAreNamedOnce) {
     MakeFolders("assets/Tex");
     WriteBc7Dds("assets/Tex/a.dds", 16, 16, {255, 0, 0, 255}, {0, 0, 255, 255});
