@@ -101,8 +101,9 @@ namespace {
 // model named `model` (both lower case): 0 the model's own name, 1 its name
 // and a role or a suffix, 2 a role alone, 3 not at all.
 int TextureRank(const std::string& stem, const std::string& model) {
-    static const char* const roles[] = {"diffuse",    "albedo", "basecolor",
-                                        "base_color", "color",  "col"};
+    // "skin" as the Cube engines' games name their models' pictures.
+    static const char* const roles[] = {"diffuse", "albedo", "basecolor", "base_color",
+                                        "color",   "col",    "skin"};
     static const char* const suffixes[] = {"d", "diff"};
     if (!model.empty()) {
         if (stem == model) return 0;

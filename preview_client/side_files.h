@@ -55,7 +55,7 @@ class SideFiles {
 // extension): named after the model ("crate.png"), after the model and a
 // role or a common suffix ("crate_diffuse.png", "crate_d.png"), or by a role
 // alone ("diffuse.png", "albedo.png", "basecolor.png", "base_color.png",
-// "color.png", "col.png"), in that order, any case; among names of one rank,
+// "color.png", "col.png", "skin.png"), in that order, any case; among names of one rank,
 // the first in byte order. Nothing when none is.
 std::optional<std::string> ModelTextureChoice(const std::string& modelStem,
                                               const std::vector<std::string>& names);

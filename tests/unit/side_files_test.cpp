@@ -121,7 +121,8 @@ TEST(ModelTextureChoiceTest, APictureNamedAfterTheModelOrByItsRole) {
         {{"normal.png", "Diffuse.png", "specular.png"}, "Diffuse.png"},
         {{"color.png", "base_color.png"}, "base_color.png"},
         {{"crate_normal.png", "crate.wav", "notes.txt", "col.ttf"}, nullptr},
-        {{"diffuse.obj", "skin.png"}, nullptr},
+        {{"mask.png", "norm.png", "skin.png"}, "skin.png"},
+        {{"diffuse.obj", "normal.png"}, nullptr},
     };
     for (const auto& example : cases) {
         const std::optional<std::string> chosen = ModelTextureChoice("crate", example.names);
