@@ -55,6 +55,25 @@ wxString ChoosePreviewFile(long assetId, const ExtensionList& priorities, const 
     return best;
 }
 
+std::vector<wxString> PreviewFallbacks(long assetId, const wxString& chosen,
+                                       const PreviewRank& rank) {
+    const wxString storedPath = idtopath.Path(assetId);
+    if (storedPath.empty()) return {};
+    const int chosenRank = rank(wxFileName(chosen).GetExt().Lower());
+    wxFileName candidate(storedPath);
+    std::map<int, wxString> firstOfRank;
+    idtopath.Entry(assetId)->second.extensions.ForEach(
+        [&](const wxString& lower, const wxString& onDisk) {
+            const int itsRank = rank(lower);
+            if (itsRank < 0 || itsRank == chosenRank || firstOfRank.count(itsRank) != 0) return;
+            candidate.SetExt(onDisk);
+            if (candidate.FileExists()) firstOfRank[itsRank] = candidate.GetFullPath();
+        });
+    std::vector<wxString> fallbacks;
+    for (const auto& [itsRank, path] : firstOfRank) fallbacks.push_back(path);
+    return fallbacks;
+}
+
 bool IsSpecialFile(const wxString& path) {
     return wxFileName::Exists(path, wxFILE_EXISTS_ANY) && !wxFileName::FileExists(path);
 }

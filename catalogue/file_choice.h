@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <map>
+#include <vector>
 
 #include <wx/string.h>
 
@@ -23,6 +25,12 @@ using PreviewRank = std::function<int(const wxString& extension)>;
 // file, in listed order, of the best rank the preview can show; otherwise the
 // stored path.
 wxString ChoosePreviewFile(long assetId, const ExtensionList& priorities, const PreviewRank& rank);
+
+// The files to preview when `chosen` shows nothing: the asset's first
+// existing file, in listed order, of each rank the preview can show other
+// than `chosen`'s, the best rank first.
+std::vector<wxString> PreviewFallbacks(long assetId, const wxString& chosen,
+                                       const PreviewRank& rank);
 
 // True when `path` names something that exists but is no regular file once
 // links are followed: a named pipe, a device, a socket, a folder. Opening one

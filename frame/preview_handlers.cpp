@@ -45,7 +45,8 @@ void OrganizerFrame::OnAssetSelected(wxListEvent& event) {
     m_fullBitmap->SetBitmap(wxBitmap());
     m_fullFacts->Hide();
     ShowDecodingNotice(false);
-    m_decoder.Request(path, ThumbnailPane(), true);
+    m_decoder.Request(path, ThumbnailPane(), true,
+                      PreviewFallbacks(selectedAssetId, path, PreviewRankOfExtension));
     // A quick picture is on screen before the handler returns, as it always
     // was; a slow one follows when its decode is done, and the window stays free.
     if (m_decoder.WaitForLatest(QUICK_DECODE_MS)) {

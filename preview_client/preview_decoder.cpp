@@ -72,17 +72,35 @@ PreviewDecoder::~PreviewDecoder() {
     m_worker.reset();
 }
 
-void PreviewDecoder::Request(const wxString& path, PixelSize thumbnailPane, bool thumbnailFirst) {
+void PreviewDecoder::Request(const wxString& path, PixelSize thumbnailPane, bool thumbnailFirst,
+                             const std::vector<wxString>& fallbacks) {
     // wxString::Clone: the thread gets its own copy of the characters.
-    m_worker->Request(Job{path.Clone(), thumbnailPane, thumbnailFirst, false});
+    std::vector<wxString> copies;
+    for (const wxString& fallback : fallbacks) copies.push_back(fallback.Clone());
+    m_worker->Request(Job{path.Clone(), thumbnailPane, thumbnailFirst, false, std::move(copies)});
 }
 
 void PreviewDecoder::RequestThumbnail(const wxString& path, PixelSize thumbnailPane) {
-    m_worker->Request(Job{path.Clone(), thumbnailPane, false, true});
+    m_worker->Request(Job{path.Clone(), thumbnailPane, false, true, {}});
 }
 
 DecodedPreview PreviewDecoder::Decode(PreviewProcess& process, const Job& job,
                                       const std::atomic<bool>& superseded) {
+    DecodedPreview decoded = DecodeOne(process, job, superseded);
+    // A file that shows nothing gives way to the asset's file of the next
+    // kind: a web font's SVG to its WOFF.
+    for (const wxString& fallback : job.fallbacks) {
+        if (decoded.kind != DecodedPreview::NOTHING || superseded) break;
+        Job next = job;
+        next.path = fallback;
+        next.fallbacks.clear();
+        decoded = DecodeOne(process, next, superseded);
+    }
+    return decoded;
+}
+
+DecodedPreview PreviewDecoder::DecodeOne(PreviewProcess& process, const Job& job,
+                                         const std::atomic<bool>& superseded) {
     DecodedPreview decoded;
     decoded.path = job.path;
     const std::string name = job.path.utf8_string();  // as warnings call it

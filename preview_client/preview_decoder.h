@@ -51,8 +51,10 @@ class PreviewDecoder {
     // Asks for `path`, thumbnail fitted into `thumbnailPane`. With
     // `thumbnailFirst`, a thumbnail that comes quicker than the picture (from
     // the shared thumbnail cache, or a scaled decode) is the result, marked
-    // thumbnailOnly; the caller then asks again without it.
-    void Request(const wxString& path, PixelSize thumbnailPane, bool thumbnailFirst);
+    // thumbnailOnly; the caller then asks again without it. When `path`
+    // shows nothing, each of `fallbacks` is tried in turn.
+    void Request(const wxString& path, PixelSize thumbnailPane, bool thumbnailFirst,
+                 const std::vector<wxString>& fallbacks = {});
     // Asks for the thumbnail alone of a sound or a video shown already.
     void RequestThumbnail(const wxString& path, PixelSize thumbnailPane);
     // Drops every request and result (a selection that shows no picture).
@@ -71,10 +73,13 @@ class PreviewDecoder {
         wxString path;
         PixelSize thumbnailPane;
         bool thumbnailFirst;
-        bool drawThumbnail;  // a sound's or a video's, for RequestThumbnail
+        bool drawThumbnail;               // a sound's or a video's, for RequestThumbnail
+        std::vector<wxString> fallbacks;  // tried in turn while the file shows nothing
     };
     static DecodedPreview Decode(PreviewProcess& process, const Job& job,
                                  const std::atomic<bool>& superseded);
+    static DecodedPreview DecodeOne(PreviewProcess& process, const Job& job,
+                                    const std::atomic<bool>& superseded);
     static DecodedPreview DrawThumbnail(PreviewProcess& process, RememberedFacts& videoFacts,
                                         const Job& job, const std::atomic<bool>& superseded);
 

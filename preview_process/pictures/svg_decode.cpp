@@ -113,6 +113,12 @@ bool DecodeSvg(const std::vector<unsigned char>& bytes, PixelSize thumbnailPane,
                        : PixelSize{0, 0};
     }
     if (!Render(handle.get(), size.width, size.height, pixels)) return false;
+    // A document that draws nothing (a font in SVG, definitions alone) is no picture.
+    const unsigned char* alpha = pixels.alpha.get();
+    if (std::all_of(alpha, alpha + pixels.PixelCount(), [](unsigned char a) { return a == 0; })) {
+        pixels = PicturePixels();
+        return false;
+    }
     // The thumbnail is drawn at the pane's size too: an icon enlarged from its
     // own 24 pixels would be blocks.
     const PixelSize fit = FitThumbnail({size.width, size.height}, thumbnailPane);

@@ -10,7 +10,8 @@
 // side (its view box's proportions, or square), and one larger than
 // SVG_LARGEST_SIZE is scaled down to fit it. A document that embeds a picture
 // larger than SVG_LARGEST_SIZE squared is not rendered: the picture would be
-// decoded at its full size only to be drawn smaller. `thumbnail` is the
+// decoded at its full size only to be drawn smaller, nor is one that draws
+// nothing (an SVG font, definitions alone). `thumbnail` is the
 // document drawn anew fitted into `thumbnailPane` (none when the pane has no
 // area). `ownSize`, when given, is set to the document's own size in
 // pixels, rounded, or to 0 by 0 when it has none.

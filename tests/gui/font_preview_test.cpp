@@ -137,4 +137,22 @@ TEST_F(FontPreviewTest, FontsShowAaAndASpecimenAndADamagedOneNothing) {
     EXPECT_TRUE(PumpUntil([this] { return Probe().FullBitmap()->GetImage().IsOk(); }, 5000));
 }
 
+// A web-font kit: its SVG font draws nothing, so the asset shows its TTF,
+// the next kind of file it has, with the font's facts.
+TEST_F(FontPreviewTest, AWebFontKitShowsItsFontWhenItsSvgDrawsNothing) {
+    WriteFile("assets/Kit/icons-webfont.svg",
+              "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\"><defs>"
+              "<font id=\"icons\" horiz-adv-x=\"1000\"><font-face font-family=\"Icons\"/>"
+              "<glyph unicode=\"a\" d=\"M0 0h1000v1000h-1000z\"/></font></defs></svg>\n");
+    WriteFile("assets/Kit/icons-webfont.ttf", ReadFile(DEJA_VU_SANS));
+    OpenFrame();
+    Select("Kit/icons-webfont");
+    ASSERT_TRUE(PumpUntil([this] { return Probe().FullFacts()->IsShown(); }, 5000))
+        << "the kit shows nothing";
+    EXPECT_EQ(Probe().FullFacts()->GetLabel().utf8_string(),
+              "DejaVu Sans Book \u00B7 6,253 glyphs");
+    ASSERT_TRUE(Probe().ThumbBitmap()->GetBitmap().IsOk());
+    EXPECT_GT(Survey(Probe().ThumbBitmap()->GetBitmap().ConvertToImage()).dark, 0);
+}
+
 }  // namespace

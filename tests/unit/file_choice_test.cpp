@@ -1,3 +1,6 @@
+#include <map>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "catalogue/catalogue.h"
@@ -128,6 +131,28 @@ TEST_F(FileChoiceTest, PreviewTakesTheBestKindItCanShow) {
     const long id = IdOf("A/x");
     std::remove("assets/A/x.png");
     EXPECT_EQ(ChoosePreviewFile(id, Priorities(""), rank), "assets/A/x.tga");
+}
+
+// When the chosen file shows nothing, the asset's file of each other kind
+// is tried, best kind first, one of each.
+TEST_F(FileChoiceTest, FallbacksAreTheFirstFileOfEachOtherKind) {
+    const PreviewRank rank = [](const wxString& extension) {
+        static const std::map<wxString, int> ranks = {{"svg", 0}, {"png", 0}, {"obj", 1},
+                                                      {"wav", 3}, {"ttf", 4}, {"woff", 4}};
+        const auto found = ranks.find(extension);
+        return found == ranks.end() ? -1 : found->second;
+    };
+    for (const char* file : {"assets/A/x.svg", "assets/A/x.png", "assets/A/x.eot",
+                             "assets/A/x.woff", "assets/A/x.ttf", "assets/A/x.wav"}) {
+        WriteFile(file);
+    }
+    const long id = IdOf("A/x");
+    const std::vector<wxString> fallbacks = PreviewFallbacks(id, "assets/A/x.svg", rank);
+    ASSERT_EQ(fallbacks.size(), 2u);
+    EXPECT_EQ(fallbacks[0], "assets/A/x.wav");
+    EXPECT_EQ(fallbacks[1], "assets/A/x.ttf");  // of the fonts, the first listed
+    EXPECT_EQ(PreviewFallbacks(id, "assets/A/x.wav", rank),
+              (std::vector<wxString>{"assets/A/x.png", "assets/A/x.ttf"}));
 }
 
 TEST_F(FileChoiceTest, PathFromIdKeepsInnerPeriods) {
