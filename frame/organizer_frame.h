@@ -129,6 +129,8 @@ class OrganizerFrame : public OrganizerFrameGui {
     void ShowImagePreview(const DecodedPreview& decoded);
     // The line of facts under the full pane; hidden when empty.
     void ShowFacts(const wxString& facts);
+    // `picture` made small enough to fit the full pane with the facts under it.
+    wxImage FittedIntoFullPane(const wxImage& picture) const;
     // A thumbnail that came before its picture; the picture is asked for next.
     void ShowQuickThumbnail(const DecodedPreview& decoded);
     void ShowSoundPreview(const wxString& path);

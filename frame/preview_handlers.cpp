@@ -130,11 +130,25 @@ void OrganizerFrame::ShowImagePreview(const DecodedPreview& decoded) {
     if (decoded.thumbnail.IsOk() && !m_thumbBitmap->GetBitmap().IsOk()) {
         m_thumbBitmap->SetBitmap(wxBitmap(decoded.thumbnail));
     }
-    m_fullBitmap->SetImage(decoded.full);
     ShowFacts(decoded.facts);
+    m_fullBitmap->SetImage(decoded.fitsPane ? FittedIntoFullPane(decoded.full) : decoded.full);
+    m_fullPanel->Fit();
+    m_fullScroll->FitInside();
     m_playButton->Enable(false);
     m_stopButton->Enable(false);
     if (m_mediaCtrl != nullptr) m_mediaCtrl->Stop();
+}
+
+wxImage OrganizerFrame::FittedIntoFullPane(const wxImage& picture) const {
+    // Room for the picture with all else the pane shows (the line of facts
+    // under it), all in view.
+    const wxSize pane = m_fullScroll->GetClientSize();
+    const int others = m_fullPanel->GetSizer()->CalcMin().y - m_fullBitmap->GetBestSize().y;
+    const PixelSize fit =
+        FitThumbnail({picture.GetWidth(), picture.GetHeight()}, {pane.x, pane.y - others});
+    // Made smaller only: a larger one would only be blurred.
+    if (fit.width <= 0 || fit.height <= 0 || fit.width >= picture.GetWidth()) return picture;
+    return picture.Scale(fit.width, fit.height, wxIMAGE_QUALITY_HIGH);
 }
 
 void OrganizerFrame::ShowFacts(const wxString& facts) {

@@ -167,6 +167,7 @@ DecodedPreview PreviewDecoder::DecodeOne(PreviewProcess& process, const Job& job
         return decoded;
     }
     decoded.kind = DecodedPreview::PICTURE;
+    decoded.fitsPane = IsModelFormat(format);
     decoded.facts = wxString::FromUTF8(IsModelFormat(format) ? ModelFactsLine(outcome.model)
                                                              : outcome.factsLine);
     if (outcome.thumbnail.rgb) {

@@ -28,6 +28,8 @@ struct DecodedPreview {
     bool thumbnailFollows = false;
     // Only the thumbnail came, the quick way: the full picture is yet to be asked for.
     bool thumbnailOnly = false;
+    // A drawn model, whose picture is shown fitted into the full pane.
+    bool fitsPane = false;
     // The line under the full pane: the file's facts, or why a model shows
     // nothing; empty when untold.
     wxString facts;

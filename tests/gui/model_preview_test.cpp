@@ -115,7 +115,7 @@ class ModelPreviewTest : public FrameTest {
 };
 
 // A red cube and an STL without colours are drawn in both panes on grey,
-// with the facts under the full picture; nothing plays, and a sound that
+// with the facts under the full picture, both in view; nothing plays, and a sound that
 // was playing stops.
 TEST_F(ModelPreviewTest, ModelsAreDrawnInTheirColoursAndNothingPlays) {
     WriteWav("assets/A/beep.wav", 4.0);
@@ -141,7 +141,13 @@ TEST_F(ModelPreviewTest, ModelsAreDrawnInTheirColoursAndNothingPlays) {
     EXPECT_TRUE(IsGrey(thumbnail.GetRed(2, 2), thumbnail.GetGreen(2, 2), thumbnail.GetBlue(2, 2)));
     const wxImage& full = Probe().FullBitmap()->GetImage();
     ASSERT_TRUE(full.IsOk());
-    EXPECT_EQ(full.GetSize(), wxSize(768, 768));
+    // Drawn at 768 a side, and fitted into the full pane with its facts in
+    // view under it, no scrolling needed.
+    const wxRect view = Probe().FullScroll()->GetScreenRect();
+    EXPECT_EQ(full.GetWidth(), full.GetHeight());
+    EXPECT_LE(full.GetWidth(), 768);
+    EXPECT_TRUE(view.Contains(Probe().FullBitmap()->GetScreenRect())) << "the model is cut off";
+    EXPECT_TRUE(view.Contains(Probe().FullFacts()->GetScreenRect())) << "the facts are out of view";
     EXPECT_TRUE(Probe().FullFacts()->IsShown());
     EXPECT_EQ(Probe().FullFacts()->GetLabel().utf8_string(),
               "12 triangles \u00B7 24 vertices \u00B7 1 material \u00B7 2 \u00D7 2 \u00D7 2");

@@ -97,7 +97,11 @@ TEST_F(PreviewTest, ModelsShowTheirPictureAndPlayNothing) {
     WriteFile("assets/A/ship.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
     OpenFrame();
     ClickRow(0);
-    EXPECT_EQ(Probe().FullBitmap()->GetShownSize(), wxSize(768, 768));
+    // Square, and no larger than the full pane.
+    const wxSize shown = Probe().FullBitmap()->GetShownSize();
+    EXPECT_EQ(shown.x, shown.y);
+    EXPECT_GT(shown.x, 0);
+    EXPECT_LE(shown.x, Probe().FullScroll()->GetClientSize().x);
     EXPECT_FALSE(Probe().PlayButton()->IsEnabled());
     ClickButton(Probe().PlayButton());
     PumpFor(500);
