@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "preview_process/fonts/font_coverage.h"
 #include "preview_process/fonts/font_facts.h"
 
 namespace {
@@ -205,9 +206,22 @@ std::u32string NamesOf(FT_Face face) {
     return text;
 }
 
-std::vector<SpecimenLine> SpecimenLines(FT_Face face) {
-    const std::u32string pangram = U"The quick brown fox jumps over the lazy dog";
+std::vector<SpecimenLine> SpecimenLines(FT_Face face, const FontCoverage& coverage) {
     std::vector<SpecimenLine> lines;
+    if (!coverage.latin && !coverage.sample.empty()) {
+        // Another script, or symbols: the font's own characters, in lines of
+        // sixteen, then a few at growing sizes. Its names, which it may not
+        // have letters for, are in the line of facts.
+        for (std::size_t start = 0; start < coverage.sample.size() && lines.size() < 3;
+             start += 16) {
+            lines.push_back({coverage.sample.substr(start, 16), 32});
+        }
+        for (const int pixels : {12, 18, 24, 36, 48}) {
+            lines.push_back({coverage.sample.substr(0, 12), pixels});
+        }
+        return lines;
+    }
+    const std::u32string pangram = U"The quick brown fox jumps over the lazy dog";
     const std::u32string names = NamesOf(face);
     if (!names.empty()) lines.push_back({names, 24});
     lines.push_back({U"ABCDEFGHIJKLMNOPQRSTUVWXYZ", 32});
@@ -217,8 +231,9 @@ std::vector<SpecimenLine> SpecimenLines(FT_Face face) {
     return lines;
 }
 
-bool DrawSpecimen(const Face& face, PicturePixels& specimen, const StopRequest& stop) {
-    std::vector<SpecimenLine> lines = SpecimenLines(face.Get());
+bool DrawSpecimen(const Face& face, const FontCoverage& covered, PicturePixels& specimen,
+                  const StopRequest& stop) {
+    std::vector<SpecimenLine> lines = SpecimenLines(face.Get(), covered);
     long width = 0;
     long height = 2 * MARGIN;
     for (SpecimenLine& line : lines) {
@@ -276,11 +291,13 @@ bool MeasureInk(const Face& face, const std::u32string& text, int pixels, const 
     return RenderLine(face, text, em, stop, widen) >= 0;
 }
 
-// "Aa" measured at one size, then drawn at the size that fills the pane,
-// centred by its ink. A font without visible "Aa" leaves the paper blank.
-bool DrawThumbnail(const Face& face, PixelSize pane, PicturePixels& thumbnail,
-                   const StopRequest& stop) {
-    const std::u32string text = U"Aa";
+// "Aa", or a font of another script its first two characters, measured at
+// one size, then drawn at the size that fills the pane, centred by its ink.
+// A font without visible ones leaves the paper blank.
+bool DrawThumbnail(const Face& face, const FontCoverage& covered, PixelSize pane,
+                   PicturePixels& thumbnail, const StopRequest& stop) {
+    const std::u32string text =
+        covered.latin || covered.sample.empty() ? U"Aa" : covered.sample.substr(0, 2);
     const int width = std::min(pane.width, LARGEST_THUMBNAIL_SIDE);
     const int height = std::min(pane.height, LARGEST_THUMBNAIL_SIDE);
     if (!AllocatePaper(thumbnail, width, height)) return false;
@@ -308,9 +325,10 @@ bool DrawFontPreview(const std::vector<unsigned char>& bytes, PixelSize thumbnai
                      PicturePixels& specimen, PicturePixels& thumbnail, const StopRequest& stop,
                      FileFacts* facts) {
     const Face face(bytes);
-    const bool drawn = face.Valid() && DrawSpecimen(face, specimen, stop) &&
+    const FontCoverage covered = face.Valid() ? CoverageOf(face.Get()) : FontCoverage();
+    const bool drawn = face.Valid() && DrawSpecimen(face, covered, specimen, stop) &&
                        (thumbnailPane.width <= 0 || thumbnailPane.height <= 0 ||
-                        DrawThumbnail(face, thumbnailPane, thumbnail, stop));
+                        DrawThumbnail(face, covered, thumbnailPane, thumbnail, stop));
     if (!drawn) {
         specimen = PicturePixels();
         thumbnail = PicturePixels();

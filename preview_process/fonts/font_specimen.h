@@ -12,10 +12,11 @@
 // `specimen` shows the font's family and style names, the alphabet in
 // capitals and small letters, the digits and a pangram at growing sizes;
 // `thumbnail`, made only when the pane has an area, is "Aa" fitted to the
-// pane, and of the pane's size. Characters the font lacks show as its
-// missing-glyph shape. False, with nothing drawn, when FreeType cannot read
-// the font or the program moved on. What the font holds goes into `facts`,
-// when given.
+// pane, and of the pane's size. A font without the Latin letters shows the
+// characters of the script it covers most instead (font_coverage.h), and
+// no names. Characters the font lacks show as its missing-glyph shape. False, with nothing drawn,
+// when FreeType cannot read the font or the program moved on. What the font holds goes into
+// `facts`, when given.
 bool DrawFontPreview(const std::vector<unsigned char>& bytes, PixelSize thumbnailPane,
                      PicturePixels& specimen, PicturePixels& thumbnail, const StopRequest& stop,
                      FileFacts* facts = nullptr);

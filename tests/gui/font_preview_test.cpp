@@ -10,6 +10,8 @@
 namespace {
 
 const char DEJA_VU_SANS[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+// Symbols alone, from fonts-font-awesome.
+const char FONT_AWESOME[] = "/usr/share/fonts/truetype/font-awesome/fontawesome-webfont.ttf";
 
 std::uint32_t Be(const std::string& bytes, std::size_t offset, int count) {
     std::uint32_t value = 0;
@@ -153,6 +155,23 @@ TEST_F(FontPreviewTest, AWebFontKitShowsItsFontWhenItsSvgDrawsNothing) {
               "DejaVu Sans Book \u00B7 6,253 glyphs");
     ASSERT_TRUE(Probe().ThumbBitmap()->GetBitmap().IsOk());
     EXPECT_GT(Survey(Probe().ThumbBitmap()->GetBitmap().ConvertToImage()).dark, 0);
+}
+
+// A symbol font has no letters: it shows its own symbols, in both panes,
+// and its names in the line of facts.
+TEST_F(FontPreviewTest, AFontWithoutLettersShowsItsOwnCharacters) {
+    WriteFile("assets/Icons/awesome.ttf", ReadFile(FONT_AWESOME));
+    OpenFrame();
+    Select("Icons/awesome");
+    ASSERT_TRUE(PumpUntil([this] { return Probe().FullFacts()->IsShown(); }, 5000));
+    EXPECT_EQ(Probe().FullFacts()->GetLabel().utf8_string().rfind("FontAwesome Regular \u00B7 ", 0),
+              0u);
+    const InkSurvey thumb = Survey(Probe().ThumbBitmap()->GetBitmap().ConvertToImage());
+    EXPECT_GT(thumb.dark, 100) << "no symbols in the thumbnail";
+    const InkSurvey specimen = Survey(Probe().FullBitmap()->GetImage());
+    // Three lines of its symbols and five sizes; no line of names, which it
+    // has no letters for, nor of the alphabet, in boxes.
+    EXPECT_EQ(specimen.inkBands, 8);
 }
 
 }  // namespace
