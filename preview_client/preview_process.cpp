@@ -312,11 +312,18 @@ PreviewOutcome PreviewProcess::Decode(int file, const std::string& name, Picture
                            static_cast<std::uint32_t>(std::max(0, thumbnailPane.width)),
                            static_cast<std::uint32_t>(std::max(0, thumbnailPane.height)),
                            thumbnailOnly ? 1u : 0u,
+                           {},
                            {}};
     if (format == PictureFormat::OTHER_MODEL) {
         const std::string extension = ExtensionOfPath(name);
         if (extension.size() >= sizeof request.extension) return {};
         std::memcpy(request.extension, extension.c_str(), extension.size() + 1);
+    }
+    if (IsModelFormat(format)) {
+        const std::string fileName = name.substr(name.rfind('/') + 1);
+        if (fileName.size() < sizeof request.fileName) {
+            std::memcpy(request.fileName, fileName.c_str(), fileName.size() + 1);
+        }
     }
     // A process that died since its last answer gets one successor.
     bool sent = false;
@@ -367,7 +374,7 @@ PreviewOutcome PreviewProcess::AwaitAnswer(const PreviewRequest& request, SideFi
         }
         if (stopDeadline == Clock::time_point::max() && superseded()) {
             // Not sent when the socket is full: the grace runs out all the same.
-            const PreviewRequest stop{id, 0, 0, 0, 0, {}};
+            const PreviewRequest stop{id, 0, 0, 0, 0, {}, {}};
             SendWithDescriptor(m_socket.Get(), &stop, sizeof stop, -1);
             stopDeadline = now + STOP_GRACE;
         }

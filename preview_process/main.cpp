@@ -82,6 +82,18 @@ std::string ModelExtensionOf(const PreviewRequest& request) {
     return IsAssimpExtension(given) ? given : std::string();
 }
 
+// The name under which assimp reads the model of `request`: the file's own
+// when it is a plain name in the model's extension, else one made of the
+// extension; empty when assimp reads no such model.
+std::string ModelFileNameOf(const PreviewRequest& request) {
+    const std::string extension = ModelExtensionOf(request);
+    if (extension.empty()) return std::string();
+    const std::string given(request.fileName, strnlen(request.fileName, sizeof request.fileName));
+    const bool plain = given.size() < sizeof request.fileName &&
+                       given.find('/') == std::string::npos && ExtensionOfPath(given) == extension;
+    return plain ? given : "model." + extension;
+}
+
 // The pane's side as the decoders take it; any larger is no pane.
 int PaneSide(std::uint32_t side) {
     return static_cast<int>(std::min<std::uint32_t>(side, 1U << 16));
@@ -185,7 +197,7 @@ PreviewStatus Decode(const PreviewRequest& request, int file, const std::string&
         if (request.thumbnailOnly != 0) {
             status = DecodePictureThumbnail(format, bytes, pane.width, pane.height, pixels, stop);
         } else if (IsModelFormat(format)) {
-            status = DrawModel(format, ModelExtensionOf(request), bytes, fetch, pane, pluginFolder,
+            status = DrawModel(format, ModelFileNameOf(request), bytes, fetch, pane, pluginFolder,
                                stop, pixels, thumbnail, model);
         } else {
             status =

@@ -26,6 +26,10 @@ struct PreviewRequest {
     // For OTHER_MODEL, the file's extension, by which assimp picks its
     // reader: lower case, terminated.
     char extension[16];
+    // For a model, the file's own name without its folder, terminated;
+    // empty when it does not fit. Some formats name their other files after
+    // it: a Half-Life model keeps its textures in NAMEt.mdl.
+    char fileName[256];
 };
 
 enum PreviewStatus : std::int32_t {

@@ -201,16 +201,15 @@ std::vector<PicturePixels> MaterialTextures(const aiScene& scene, const ModelFil
 
 }  // namespace
 
-PreviewStatus DrawModel(PictureFormat format, const std::string& extension,
+PreviewStatus DrawModel(PictureFormat format, const std::string& fileName,
                         const std::vector<unsigned char>& bytes, const SideFileFetch& fetch,
                         PixelSize pane, const std::string& pluginFolder, const StopRequest& stop,
                         PicturePixels& full, PicturePixels& thumbnail, ModelFacts& facts) {
-    if (!IsModelFormat(format) || extension.empty() ||
+    if (!IsModelFormat(format) || fileName.empty() ||
         !HasSignatureOf(format, bytes.data(), bytes.size())) {
         return PREVIEW_NOT_DECODED;
     }
-    const std::string mainName = "model." + extension;
-    auto* files = new ModelFileSystem(mainName, bytes, fetch);
+    auto* files = new ModelFileSystem(fileName, bytes, fetch);
     Assimp::Importer importer;
     importer.SetIOHandler(files);                          // the importer owns it from here on
     importer.SetProgressHandler(new StopWhenAsked(stop));  // and this
@@ -218,7 +217,7 @@ PreviewStatus DrawModel(PictureFormat format, const std::string& extension,
                                 aiPrimitiveType_POINT | aiPrimitiveType_LINE);
     importer.SetPropertyFloat(AI_CONFIG_PP_GSN_MAX_SMOOTHING_ANGLE, SMOOTHING_DEGREES);
     const aiScene* scene = importer.ReadFile(
-        mainName, aiProcess_ValidateDataStructure | aiProcess_Triangulate | aiProcess_SortByPType |
+        fileName, aiProcess_ValidateDataStructure | aiProcess_Triangulate | aiProcess_SortByPType |
                       aiProcess_GenSmoothNormals | aiProcess_FlipUVs);
     if (stop()) return PREVIEW_NOT_DECODED;
     if (scene == nullptr) {

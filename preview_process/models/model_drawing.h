@@ -13,15 +13,15 @@
 // The side of the full pane's square picture of a model.
 constexpr int MODEL_PICTURE_SIDE = 768;
 
-// Reads the model in `bytes` (a model format, whose files end in
-// `extension`, by which assimp picks its reader) with assimp, its other files
+// Reads the model in `bytes` (a model format) as the file `fileName`, whose
+// extension picks assimp's reader, with assimp, its other files
 // through `fetch`, and draws it: `full` at MODEL_PICTURE_SIDE a side,
 // `thumbnail` filling `pane` (none when the pane has no area), and says what
 // it is made of. Textures are decoded by the picture decoders (the texture
 // formats need the plug-in in `pluginFolder`). PREVIEW_NOTHING_TO_DRAW for
 // a model without triangles; PREVIEW_NOT_DECODED for one assimp cannot
 // read or one beyond the limits.
-PreviewStatus DrawModel(PictureFormat format, const std::string& extension,
+PreviewStatus DrawModel(PictureFormat format, const std::string& fileName,
                         const std::vector<unsigned char>& bytes, const SideFileFetch& fetch,
                         PixelSize pane, const std::string& pluginFolder, const StopRequest& stop,
                         PicturePixels& full, PicturePixels& thumbnail, ModelFacts& facts);

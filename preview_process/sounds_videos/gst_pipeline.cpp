@@ -3,6 +3,8 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 
+#include "preview_process/sounds_videos/sound_header.h"
+
 MappedFile::MappedFile(int file) {
     struct stat info;
     if (fstat(file, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0) return;
@@ -11,7 +13,8 @@ MappedFile::MappedFile(int file) {
     if (bytes == MAP_FAILED) return;
     m_bytes = bytes;
     m_size = static_cast<std::size_t>(info.st_size);
-    m_stream = g_memory_input_stream_new_from_data(m_bytes, static_cast<gssize>(m_size), nullptr);
+    const std::size_t played = SizeWithoutAStrayEnd(Bytes(), m_size);
+    m_stream = g_memory_input_stream_new_from_data(m_bytes, static_cast<gssize>(played), nullptr);
 }
 
 MappedFile::~MappedFile() {

@@ -36,7 +36,8 @@ using Sample = std::unique_ptr<GstSample, UnrefSample>;
 
 // The file, mapped and read by GStreamer as a stream it may seek in at will:
 // demuxers then pull what they need, where a file read in order would make
-// some of them seek on their own, racing their decoders.
+// some of them seek on their own, racing their decoders. A WAV's stray end
+// is left out of the stream (SizeWithoutAStrayEnd).
 class MappedFile {
   public:
     explicit MappedFile(int file);
@@ -56,8 +57,7 @@ class MappedFile {
 
 // How the file reaches the demuxer. Pulled, it reads what it needs where
 // it needs it. Some demuxers refuse pulled a file that they play when it is
-// pushed to them in order: wavparse fails a WAV with a byte after its last
-// chunk, as many real ones have.
+// pushed to them in order.
 enum class Reading { PULLED, IN_ORDER };
 
 // Calls `attempt` with the file pulled, and then in order while it gave

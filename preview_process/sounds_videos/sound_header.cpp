@@ -1,5 +1,7 @@
 #include "preview_process/sounds_videos/sound_header.h"
 
+#include <algorithm>
+
 #include "preview_process/pictures/header_bytes.h"
 
 namespace {
@@ -7,13 +9,20 @@ namespace {
 // Chunks of a RIFF or IFF file, after its 12-byte header: `chunk` is called
 // with each one's identifier's offset and its data's offset and size, until
 // it returns false or the bytes end. Chunks are padded to an even size.
+// Returns where the walk ended: past the last chunk when it ran to the end.
 template <typename Chunk>
-void ForEachChunk(const HeaderBytes& file, bool bigEndian, Chunk chunk) {
-    for (std::size_t at = 12; file.Has(at, 8);) {
+std::size_t ForEachChunk(const HeaderBytes& file, bool bigEndian, Chunk chunk) {
+    std::size_t at = 12;
+    while (file.Has(at, 8)) {
         const std::uint32_t size = *(bigEndian ? file.Be32(at + 4) : file.Le32(at + 4));
-        if (!chunk(at, at + 8, size)) return;
+        if (!chunk(at, at + 8, size)) break;
         at += 8 + std::size_t(size) + (size & 1);
     }
+    return at;
+}
+
+bool IsWav(const HeaderBytes& file) {
+    return file.Matches(0, "RIFF") && file.Matches(8, "WAVE");
 }
 
 const char* WavCodec(std::uint32_t formatTag) {
@@ -101,9 +110,17 @@ SoundHeader ReadFlac(const HeaderBytes& file) {
 
 SoundHeader ReadSoundHeader(const unsigned char* bytes, std::size_t size) {
     const HeaderBytes file(bytes, size);
-    if (file.Matches(0, "RIFF") && file.Matches(8, "WAVE")) return ReadWav(file);
+    if (IsWav(file)) return ReadWav(file);
     if (file.Matches(0, "FORM") && file.Matches(8, "AIFF")) return ReadAiff(file, false);
     if (file.Matches(0, "FORM") && file.Matches(8, "AIFC")) return ReadAiff(file, true);
     if (file.Matches(0, "fLaC")) return ReadFlac(file);
     return {};
+}
+
+std::size_t SizeWithoutAStrayEnd(const unsigned char* bytes, std::size_t size) {
+    const HeaderBytes file(bytes, size);
+    if (!IsWav(file)) return size;
+    const std::size_t end =
+        ForEachChunk(file, false, [](std::size_t, std::size_t, std::uint32_t) { return true; });
+    return std::min(end, size);
 }

@@ -16,3 +16,8 @@ struct SoundHeader {
 };
 
 SoundHeader ReadSoundHeader(const unsigned char* bytes, std::size_t size);
+
+// The size of the file without what follows its last chunk when that is
+// less than a chunk header: many real WAVs end in one stray byte, at which
+// the demuxer stops without the samples, or waits for good.
+std::size_t SizeWithoutAStrayEnd(const unsigned char* bytes, std::size_t size);

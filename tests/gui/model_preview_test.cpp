@@ -272,6 +272,21 @@ TEST_F(ModelPreviewTest, EveryFormatAssimpReadsIsAModel) {
 
 // An STL is Z-up: a spike along its Z axis stands in both panes, taller
 // than it is wide, its apex at the top.
+// A Half-Life model keeps its textures in NAMEt.mdl and its animations in
+// NAME01.mdl beside it, which assimp finds only when it reads the model
+// under its own name.
+TEST_F(ModelPreviewTest, AModelIsReadUnderItsOwnName) {
+    const std::string folder = "/usr/share/assimp/models/MDL/MDL (HL1)/";
+    for (const char* name : {"man.mdl", "manT.mdl", "man01.mdl"}) {
+        WriteFile(std::string("assets/A/") + name, ReadFile(folder + name));
+    }
+    OpenFrame();
+    ClickRow(RowOf("A/man"));
+    ASSERT_TRUE(Thumbnail().IsOk()) << "the Half-Life model is not drawn";
+    const std::string facts = Probe().FullFacts()->GetLabel().utf8_string();
+    EXPECT_NE(facts.find(" \u00B7 3 of 3 textures found"), std::string::npos) << facts;
+}
+
 TEST_F(ModelPreviewTest, AZUpStlStandsUpright) {
     WriteBinaryStl("assets/A/spire.stl", 6);
     OpenFrame();

@@ -73,4 +73,28 @@ TEST(SoundHeaderTest, CodecAndDepthComeFromTheContainersHeader) {
     }
 }
 
+// What follows a WAV's last chunk, too short for a chunk header, is left out
+// of what its demuxer reads: wavparse stops there, or waits.
+TEST(SoundHeaderTest, AWavsStrayEndIsLeftOut) {
+    const std::string wav = Wav(1, 16);  // its data chunk empty, the last
+    const std::string promisingSamples = wav.substr(0, wav.size() - 4) + Le(8, 4);
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::size_t played;
+    } cases[] = {
+        {"a whole WAV", wav, wav.size()},
+        {"one byte after its last chunk", wav + '\0', wav.size()},
+        {"seven bytes after it", wav + std::string(7, '\0'), wav.size()},
+        {"a whole empty chunk after it", wav + "junk" + std::string(4, '\0'), wav.size() + 8},
+        {"its data chunk cut short", promisingSamples + std::string(3, '\0'), wav.size() + 3},
+        {"an AIFF-C with a byte after it", Aifc("NONE") + '\0', Aifc("NONE").size() + 1},
+    };
+    for (const auto& example : cases) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(example.bytes.data());
+        EXPECT_EQ(SizeWithoutAStrayEnd(bytes, example.bytes.size()), example.played)
+            << example.name;
+    }
+}
+
 }  // namespace
