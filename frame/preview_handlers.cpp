@@ -131,7 +131,8 @@ void OrganizerFrame::ShowImagePreview(const DecodedPreview& decoded) {
         m_thumbBitmap->SetBitmap(wxBitmap(decoded.thumbnail));
     }
     ShowFacts(decoded.facts);
-    m_fullBitmap->SetImage(decoded.fitsPane ? FittedIntoFullPane(decoded.full) : decoded.full);
+    m_fullBitmap->SetImage(decoded.fitsPane ? FittedIntoFullPane(decoded.full) : decoded.full,
+                           decoded.fullMemory);
     m_fullPanel->Fit();
     m_fullScroll->FitInside();
     m_playButton->Enable(false);

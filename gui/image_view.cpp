@@ -8,14 +8,17 @@ ImageView::ImageView(wxWindow* parent, const wxString& name)
     Bind(wxEVT_PAINT, &ImageView::OnPaint, this);
 }
 
-void ImageView::SetImage(const wxImage& image) {
+void ImageView::SetImage(const wxImage& image, std::shared_ptr<const void> memory) {
     m_bitmap = wxBitmap();
+    // The image before its memory: the old picture goes before what holds it.
     m_image = image;
+    m_memory = std::move(memory);
     ShowNewSize();
 }
 
 void ImageView::SetBitmap(const wxBitmap& bitmap) {
     m_image = wxImage();
+    m_memory.reset();
     m_bitmap = bitmap;
     ShowNewSize();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <wx/bitmap.h>
 #include <wx/image.h>
 #include <wx/window.h>
@@ -12,7 +14,9 @@ class ImageView : public wxWindow {
   public:
     ImageView(wxWindow* parent, const wxString& name);
 
-    void SetImage(const wxImage& image);
+    // `memory`, when given, holds the pixels `image` shows straight from:
+    // it is kept for as long as the image is.
+    void SetImage(const wxImage& image, std::shared_ptr<const void> memory = nullptr);
     // Shows a bitmap instead of the picture (an empty one shows nothing).
     void SetBitmap(const wxBitmap& bitmap);
     // The picture shown, if a picture and not a bitmap is shown.
@@ -29,6 +33,8 @@ class ImageView : public wxWindow {
     void OnPaint(wxPaintEvent& event);
     void ShowNewSize();
 
+    // Declared before the image, so that it outlives it.
+    std::shared_ptr<const void> m_memory;
     wxImage m_image;
     wxBitmap m_bitmap;
 };

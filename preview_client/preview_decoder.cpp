@@ -160,24 +160,25 @@ DecodedPreview PreviewDecoder::DecodeOne(PreviewProcess& process, const Job& job
         decoded.facts = WhyNoModel(format, outcome.kind);
         return decoded;
     }
-    decoded.full = ImageOfPixels(std::move(outcome.pixels));
-    if (!decoded.full.IsOk() || superseded) {
+    MappedImage full = MappedImageOfPixels(std::move(outcome.pixels));
+    if (!full.image.IsOk() || superseded) {
         decoded.kind = DecodedPreview::NOTHING;
-        decoded.full = wxImage();
         return decoded;
     }
+    decoded.full = full.image;
+    decoded.fullMemory = std::move(full.memory);
     decoded.kind = DecodedPreview::PICTURE;
     decoded.fitsPane = IsModelFormat(format);
     decoded.facts = wxString::FromUTF8(IsModelFormat(format) ? ModelFactsLine(outcome.model)
                                                              : outcome.factsLine);
-    if (outcome.thumbnail.rgb) {
-        // The format drew its own (a font's letters, a model): that is what the cache keeps.
-        decoded.thumbnail = ImageOfPixels(std::move(outcome.thumbnail));
-        if (cache) cache->Store(decoded.thumbnail, true);
-        return decoded;
+    const bool ownThumbnail = outcome.thumbnail.rgb && !outcome.thumbnailScaled;
+    decoded.thumbnail = outcome.thumbnail.rgb ? ImageOfPixels(std::move(outcome.thumbnail))
+                                              : FittedThumbnail(decoded.full, job.thumbnailPane);
+    if (cache) {
+        // The format's own (a font's letters, a model) is what the cache
+        // keeps; otherwise the picture, made smaller to the cache's size.
+        cache->Store(ownThumbnail ? decoded.thumbnail : decoded.full, ownThumbnail);
     }
-    decoded.thumbnail = FittedThumbnail(decoded.full, job.thumbnailPane);
-    if (cache) cache->Store(decoded.full, false);
     return decoded;
 }
 

@@ -23,6 +23,9 @@ struct DecodedPreview {
     wxString path;
     Kind kind = NOTHING;
     wxImage full;
+    // The memory file `full` shows straight from, when it does: it must be
+    // kept for as long as the picture is shown.
+    std::shared_ptr<PixelMemory> fullMemory;
     wxImage thumbnail;  // not made when the pane has no area or the file cannot be read
     // A sound or a video whose thumbnail RequestThumbnail draws.
     bool thumbnailFollows = false;

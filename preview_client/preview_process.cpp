@@ -45,32 +45,56 @@ constexpr int LONGEST_PAUSE_DOUBLINGS = 6;
 std::mutex substituteMutex;
 std::string substituteProgram;
 
-// A picture at `offset` of a memory file's bytes, header and pixels whole
-// within them; the offset just past it, 0 when there is none.
-std::size_t ReadPicture(const unsigned char* bytes, std::size_t size, std::size_t offset,
-                        PicturePixels& pixels) {
+// A memory file from the process, mapped here for as long as a picture
+// shows it. The mapping is private and writable, so that whatever the
+// toolkit might write into an image over it stays in this process.
+class MappedPixels : public PixelMemory {
+  public:
+    MappedPixels(unsigned char* bytes, std::size_t size) : m_bytes(bytes), m_size(size) {}
+    ~MappedPixels() override { munmap(m_bytes, m_size); }
+    MappedPixels(const MappedPixels&) = delete;
+    MappedPixels& operator=(const MappedPixels&) = delete;
+
+    unsigned char* Bytes() const { return m_bytes; }
+
+  private:
+    unsigned char* m_bytes;
+    std::size_t m_size;
+};
+
+// A picture at `offset` of a mapped memory file of `size` bytes, header and
+// pixels whole within them, taken as it lies there; the offset just past
+// it, 0 when there is none.
+std::size_t ReadPicture(const std::shared_ptr<MappedPixels>& mapped, std::size_t size,
+                        std::size_t offset, PicturePixels& pixels) {
     PicturePixelsHeader header;
     if (size - offset < sizeof header) return 0;
-    std::memcpy(&header, bytes + offset, sizeof header);
+    std::memcpy(&header, mapped->Bytes() + offset, sizeof header);
     const long long count = static_cast<long long>(header.width) * header.height;
     const bool valid = std::memcmp(header.magic, PICTURE_PIXELS_MAGIC, sizeof header.magic) == 0 &&
-                       header.width > 0 && header.height > 0 && count <= MAX_PICTURE_PIXELS &&
+                       header.width > 0 && header.height > 0 && header.width <= MAX_PICTURE_SIDE &&
+                       header.height <= MAX_PICTURE_SIDE && count <= MAX_PICTURE_PIXELS &&
                        (header.hasAlpha == 0 || header.hasAlpha == 1) &&
                        size - offset - sizeof header >=
-                           static_cast<std::size_t>(count) * (header.hasAlpha ? 4 : 3) &&
-                       pixels.Allocate(header.width, header.height, header.hasAlpha != 0);
+                           static_cast<std::size_t>(count) * (header.hasAlpha ? 4 : 3);
     if (!valid) return 0;
-    const unsigned char* rgb = bytes + offset + sizeof header;
-    std::memcpy(pixels.rgb.get(), rgb, 3 * pixels.PixelCount());
+    pixels = PicturePixels();
+    pixels.width = header.width;
+    pixels.height = header.height;
+    pixels.hasAlpha = header.hasAlpha != 0;
+    unsigned char* rgb = mapped->Bytes() + offset + sizeof header;
+    pixels.rgb = PicturePixels::Bytes(rgb, PicturePixels::Free{false});
     if (pixels.hasAlpha) {
-        std::memcpy(pixels.alpha.get(), rgb + 3 * pixels.PixelCount(), pixels.PixelCount());
+        pixels.alpha =
+            PicturePixels::Bytes(rgb + 3 * pixels.PixelCount(), PicturePixels::Free{false});
     }
+    pixels.memory = mapped;
     return offset + sizeof header + pixels.PixelCount() * (pixels.hasAlpha ? 4 : 3);
 }
 
 // The picture in a memory file from the process, and the thumbnail after it
-// if the format drew one: sealed against change, and of exactly the size
-// their own headers give. A thumbnail larger than the pane is a lie.
+// if there is one: sealed against change, and of exactly the size their own
+// headers give. A thumbnail larger than the pane is a lie.
 bool TakePictures(int fd, PixelSize pane, PreviewOutcome& outcome) {
     struct stat info;
     const int seals = fcntl(fd, F_GET_SEALS);
@@ -79,16 +103,15 @@ bool TakePictures(int fd, PixelSize pane, PreviewOutcome& outcome) {
         return false;
     }
     const std::size_t size = static_cast<std::size_t>(info.st_size);
-    void* mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-    if (mapped == MAP_FAILED) return false;
-    const auto* bytes = static_cast<const unsigned char*>(mapped);
-    const std::size_t pictureEnd = ReadPicture(bytes, size, 0, outcome.pixels);
+    void* bytes = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE, fd, 0);
+    if (bytes == MAP_FAILED) return false;
+    const auto mapped = std::make_shared<MappedPixels>(static_cast<unsigned char*>(bytes), size);
+    const std::size_t pictureEnd = ReadPicture(mapped, size, 0, outcome.pixels);
     bool valid = pictureEnd == size;
     if (pictureEnd != 0 && pictureEnd < size) {
-        valid = ReadPicture(bytes, size, pictureEnd, outcome.thumbnail) == size &&
+        valid = ReadPicture(mapped, size, pictureEnd, outcome.thumbnail) == size &&
                 outcome.thumbnail.width <= pane.width && outcome.thumbnail.height <= pane.height;
     }
-    munmap(mapped, size);
     if (!valid) {
         outcome.pixels = PicturePixels();
         outcome.thumbnail = PicturePixels();
@@ -149,6 +172,8 @@ std::optional<PreviewOutcome> OutcomeOf(const PreviewAnswer& answer, PictureForm
     PreviewOutcome outcome;
     outcome.model = answer.model;
     outcome.factsLine = std::move(factsLine);
+    if (answer.thumbnailScaled > 1) return std::nullopt;
+    outcome.thumbnailScaled = answer.thumbnailScaled == 1;
     switch (answer.status) {
         case PREVIEW_DECODED:
             if (!pixels.Valid() || !TakePictures(pixels.Get(), pane, outcome)) return std::nullopt;
@@ -328,7 +353,7 @@ PreviewOutcome PreviewProcess::Decode(int file, const std::string& name, Picture
     // A process that died since its last answer gets one successor.
     bool sent = false;
     for (int attempt = 0; attempt < 2 && !sent; ++attempt) {
-        if (!EnsureRunning()) return {PreviewOutcome::NO_PROCESS, {}, {}, {}, {}};
+        if (!EnsureRunning()) return {PreviewOutcome::NO_PROCESS, {}, {}, {}, {}, false};
         sent = SendWithDescriptor(m_socket.Get(), &request, sizeof request, file);
         if (!sent) Discard();
     }
@@ -417,5 +442,5 @@ PreviewOutcome PreviewProcess::AwaitAnswer(const PreviewRequest& request, SideFi
     }
     Discard();
     if (failure != PreviewOutcome::STOPPED) CountFailure(false);
-    return {failure, {}, {}, {}, {}};
+    return {failure, {}, {}, {}, {}, false};
 }

@@ -32,10 +32,12 @@ struct PreviewOutcome {
         STOPPED,          // superseded, and ended as it did not stop in time
     };
     Kind kind = NOT_A_PICTURE;
+    // Both over the memory file the process wrote them into, mapped here.
     PicturePixels pixels;
-    PicturePixels thumbnail;  // empty unless the format drew its own
+    PicturePixels thumbnail;  // the pane's, when the process made one or the format drew its own
     ModelFacts model{};       // a drawn model's; zero for a picture
     std::string factsLine;    // what any other file is (FileFactsLine); empty when untold
+    bool thumbnailScaled = false;  // the thumbnail is the picture made smaller, not the format's
 };
 
 // The window's side of the preview process (preview_process/main.cpp): it

@@ -36,9 +36,11 @@
 #include "descriptors/unique_fd.h"
 #include "descriptors/write_all.h"
 #include "preview_process/models/model_drawing.h"
+#include "preview_process/pictures/pane_thumbnail.h"
 #include "preview_process/pictures/picture_decode.h"
 #include "preview_process/pictures/texture_plugin.h"
 #include "preview_process/pictures/toolkit_decode.h"
+#include "preview_process/pixels_file.h"
 #include "preview_process/process_limits.h"
 #include "preview_process/sandbox.h"
 #include "preview_process/sounds_videos/media_decode.h"
@@ -47,30 +49,6 @@
 #include "preview_shared/preview_protocol.h"
 
 namespace {
-
-bool WritePicture(int file, const PicturePixels& pixels) {
-    PicturePixelsHeader header;
-    std::memcpy(header.magic, PICTURE_PIXELS_MAGIC, sizeof header.magic);
-    header.width = pixels.width;
-    header.height = pixels.height;
-    header.hasAlpha = pixels.hasAlpha ? 1 : 0;
-    const std::size_t count = pixels.PixelCount();
-    return WriteAll(file, &header, sizeof header) && WriteAll(file, pixels.rgb.get(), 3 * count) &&
-           (!pixels.hasAlpha || WriteAll(file, pixels.alpha.get(), count));
-}
-
-// The picture, and the thumbnail when the format drew one, in a new memory
-// file, sealed so that the program can map it knowing that it can neither
-// shrink nor change.
-int SealedPixelsFile(const PicturePixels& pixels, const PicturePixels& thumbnail) {
-    UniqueFd file(memfd_create("pixels", MFD_CLOEXEC | MFD_ALLOW_SEALING));
-    if (!file.Valid()) return -1;
-    const bool written = WritePicture(file.Get(), pixels) &&
-                         (!thumbnail.rgb || WritePicture(file.Get(), thumbnail)) &&
-                         fcntl(file.Get(), F_ADD_SEALS,
-                               F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) == 0;
-    return written ? file.Release() : -1;
-}
 
 // The extension by which assimp reads the model of `request`: its format's,
 // or for another format the one the request gives, if assimp reads it.
@@ -148,8 +126,8 @@ bool ProgramMovedOn() {
 
 bool Answer(std::uint32_t id, PreviewStatus status, int pixels = -1,
             const ModelFacts& model = ModelFacts{}, std::uint32_t confinement = 0,
-            const FileFacts& facts = FileFacts{}) {
-    const PreviewAnswer answer{id, status, model, confinement, facts};
+            const FileFacts& facts = FileFacts{}, bool thumbnailScaled = false) {
+    const PreviewAnswer answer{id, status, model, confinement, facts, thumbnailScaled ? 1u : 0u};
     return SendWithDescriptor(PREVIEW_SOCKET_FD, &answer, sizeof answer, pixels);
 }
 
@@ -172,7 +150,8 @@ bool DrawThumbnail(const PreviewRequest& request, int file, PicturePixels& pixel
 }
 
 PreviewStatus Decode(const PreviewRequest& request, int file, const std::string& pluginFolder,
-                     bool mediaReady, UniqueFd& pixelsFile, ModelFacts& model, FileFacts& facts) {
+                     bool mediaReady, UniqueFd& pixelsFile, ModelFacts& model, FileFacts& facts,
+                     bool& thumbnailScaled) {
     // Any failure, a missing allocation included, is only no picture.
     try {
         if (IsThumbnailOnlyFormat(static_cast<PictureFormat>(request.format))) {
@@ -180,7 +159,7 @@ PreviewStatus Decode(const PreviewRequest& request, int file, const std::string&
             if (!mediaReady || !DrawThumbnail(request, file, thumbnail, facts)) {
                 return PREVIEW_NOT_DECODED;
             }
-            pixelsFile.Reset(SealedPixelsFile(thumbnail, PicturePixels()));
+            pixelsFile.Reset(PixelsFile::Sealed(thumbnail, PicturePixels()));
             return pixelsFile.Valid() ? PREVIEW_THUMBNAIL_ONLY : PREVIEW_NOT_DECODED;
         }
         std::vector<unsigned char> bytes;
@@ -204,7 +183,12 @@ PreviewStatus Decode(const PreviewRequest& request, int file, const std::string&
                 DecodePicture(format, bytes, pluginFolder, pane, pixels, thumbnail, stop, &facts);
         }
         if (status != PREVIEW_DECODED) return status;
-        pixelsFile.Reset(SealedPixelsFile(pixels, thumbnail));
+        // The thumbnail pane's picture is made here when the format drew
+        // none: the program then takes nothing more than it shows.
+        if (!thumbnail.rgb && request.thumbnailOnly == 0) {
+            thumbnailScaled = PaneThumbnail(pixels, pane, thumbnail);
+        }
+        pixelsFile.Reset(PixelsFile::Sealed(pixels, thumbnail));
         return pixelsFile.Valid() ? PREVIEW_DECODED : PREVIEW_NOT_DECODED;
     } catch (const std::exception&) {
         return PREVIEW_NOT_DECODED;
@@ -252,6 +236,8 @@ int main(int argc, char** argv) {
     // instead of fresh pages from the kernel each time.
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    // Pictures are decoded straight into the memory files the program maps.
+    SetPixelSource(PixelsFile::Room);
     wxInitializer toolkit;
     if (!toolkit.IsOk()) {
         // The program says that the process could not start.
@@ -287,13 +273,14 @@ int main(int argc, char** argv) {
         UniqueFd pixels;
         ModelFacts model{};
         FileFacts facts{};
-        const PreviewStatus status =
-            Decode(request, file.Get(), pluginFolder, mediaReady, pixels, model, facts);
+        bool thumbnailScaled = false;
+        const PreviewStatus status = Decode(request, file.Get(), pluginFolder, mediaReady, pixels,
+                                            model, facts, thumbnailScaled);
         // What a failed decode had found is not told.
         if (status != PREVIEW_DECODED) model = ModelFacts{};
         if (status != PREVIEW_DECODED && status != PREVIEW_THUMBNAIL_ONLY) facts = FileFacts{};
         file.Reset();
-        if (!Answer(request.id, status, pixels.Get(), model, 0, facts)) _exit(0);
+        if (!Answer(request.id, status, pixels.Get(), model, 0, facts, thumbnailScaled)) _exit(0);
         if (!LimitProcessorTimeOfNextDecode()) _exit(0);
     }
 }

@@ -1,5 +1,16 @@
 #include "preview_shared/picture_pixels.h"
 
+namespace {
+
+// Set once, before any picture is decoded.
+PixelSource pixelSource = nullptr;
+
+}  // namespace
+
+void SetPixelSource(PixelSource source) {
+    pixelSource = source;
+}
+
 bool PicturePixels::Allocate(int pictureWidth, int pictureHeight, bool withAlpha) {
     *this = PicturePixels();
     if (pictureWidth <= 0 || pictureHeight <= 0 || pictureWidth > MAX_PICTURE_SIDE ||
@@ -8,11 +19,19 @@ bool PicturePixels::Allocate(int pictureWidth, int pictureHeight, bool withAlpha
         return false;
     }
     const std::size_t count = static_cast<std::size_t>(pictureWidth) * pictureHeight;
-    rgb.reset(static_cast<unsigned char*>(std::malloc(3 * count)));
-    if (withAlpha) alpha.reset(static_cast<unsigned char*>(std::malloc(count)));
-    if (!rgb || (withAlpha && !alpha)) {
-        *this = PicturePixels();
-        return false;
+    if (pixelSource != nullptr) {
+        PixelRoom room = pixelSource(pictureWidth, pictureHeight, withAlpha);
+        if (room.bytes == nullptr) return false;
+        rgb = Bytes(room.bytes, Free{false});
+        if (withAlpha) alpha = Bytes(room.bytes + 3 * count, Free{false});
+        memory = std::move(room.memory);
+    } else {
+        rgb.reset(static_cast<unsigned char*>(std::malloc(3 * count)));
+        if (withAlpha) alpha.reset(static_cast<unsigned char*>(std::malloc(count)));
+        if (!rgb || (withAlpha && !alpha)) {
+            *this = PicturePixels();
+            return false;
+        }
     }
     width = pictureWidth;
     height = pictureHeight;

@@ -5,12 +5,25 @@
 #include <cstdlib>
 #include <memory>
 
+// Memory that holds pictures' pixels in place of malloc's: a memory file
+// shared between the processes. It lasts while any picture made of it does.
+class PixelMemory {
+  public:
+    virtual ~PixelMemory() = default;
+};
+
 // A decoded picture in the toolkit's layout: rows of RGB bytes, and one alpha
 // byte a pixel when the picture has alpha. The bytes are malloc's, so that
-// the toolkit's image can take them over without a copy.
+// the toolkit's image can take them over without a copy, unless `memory`
+// holds them.
 struct PicturePixels {
     struct Free {
-        void operator()(unsigned char* bytes) const { std::free(bytes); }
+        Free() : fromMalloc(true) {}
+        explicit Free(bool malloced) : fromMalloc(malloced) {}
+        void operator()(unsigned char* bytes) const {
+            if (fromMalloc) std::free(bytes);
+        }
+        bool fromMalloc;
     };
     using Bytes = std::unique_ptr<unsigned char, Free>;
 
@@ -19,15 +32,27 @@ struct PicturePixels {
     bool hasAlpha = false;
     Bytes rgb;
     Bytes alpha;
+    std::shared_ptr<PixelMemory> memory;  // none when the bytes are malloc's
 
-    // Makes room for a picture of this size; false, leaving the picture
-    // empty, when the size is not positive or beyond the limits, or the
-    // memory is not there.
+    // Makes room for a picture of this size, from the pixel source when one
+    // is set (SetPixelSource); false, leaving the picture empty, when the
+    // size is not positive or beyond the limits, or the memory is not there.
     bool Allocate(int pictureWidth, int pictureHeight, bool withAlpha);
     std::size_t PixelCount() const {
         return static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     }
 };
+
+// Room for one picture's pixels, the RGB bytes and then the alpha bytes,
+// in memory that `memory` holds.
+struct PixelRoom {
+    unsigned char* bytes = nullptr;
+    std::shared_ptr<PixelMemory> memory;
+};
+// Where Allocate takes its memory from instead of malloc; no room when it
+// has none.
+using PixelSource = PixelRoom (*)(int width, int height, bool withAlpha);
+void SetPixelSource(PixelSource source);
 
 // What the preview process writes into the memory file of its answer: this
 // header, the RGB bytes, then the alpha bytes if there are any.

@@ -87,6 +87,9 @@ struct PreviewAnswer {
     std::uint32_t confinement;  // PreviewConfinement bits, with PREVIEW_READY
     // What the decoded picture, font, sound or video is; none for a model.
     FileFacts facts;
+    // 1 when the thumbnail after the picture is the picture made smaller for
+    // the pane, not one the format drew itself (a font's letters, a model).
+    std::uint32_t thumbnailScaled;
 };
 
 // While it decodes request `id`, the process may ask for one more file the

@@ -29,7 +29,7 @@ constexpr std::uint32_t EVERY_CONFINEMENT =
 // for what `confinement` leaves out.
 void Answer(std::uint32_t id, PreviewStatus status, int fd = -1,
             std::uint32_t confinement = EVERY_CONFINEMENT, const FileFacts& facts = {}) {
-    const PreviewAnswer answer{id, status, {}, confinement, facts};
+    const PreviewAnswer answer{id, status, {}, confinement, facts, 0};
     SendWithDescriptor(PREVIEW_SOCKET_FD, &answer, sizeof answer, fd);
 }
 

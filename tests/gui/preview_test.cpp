@@ -52,6 +52,27 @@ TEST_F(PreviewTest, ImagesShowScaledAndAtFullSize) {
     EXPECT_TRUE(m_log.Texts(wxLOG_Warning).empty());
 }
 
+// The full pane shows a picture straight from the memory file the preview
+// process decoded it into: the mapping lasts for as long as the picture is
+// shown, after the decode that brought it has gone, and through painting.
+TEST_F(PreviewTest, AShownPictureKeepsTheMemoryItIsShownFrom) {
+    WritePng("assets/A/gradient.png", 1500, 1200);
+    OpenFrame();
+    ClickRow(RowOf("A/gradient"));
+    ASSERT_TRUE(Probe().FullBitmap()->GetImage().IsOk());
+    PumpFor(300);  // every other holder of the decode has let it go
+    wxScrolledWindow* scroll = Probe().FullScroll();
+    scroll->Scroll(scroll->GetVirtualSize().x, scroll->GetVirtualSize().y);
+    scroll->Refresh();
+    scroll->Update();  // the far corner painted from the mapping
+    const wxImage& full = Probe().FullBitmap()->GetImage();
+    for (const wxPoint at : {wxPoint(0, 0), wxPoint(1499, 1199), wxPoint(750, 600)}) {
+        EXPECT_EQ(full.GetRed(at.x, at.y), at.x * 255 / 1500) << at.x;
+        EXPECT_EQ(full.GetGreen(at.x, at.y), at.y * 255 / 1200) << at.y;
+        EXPECT_EQ(full.GetBlue(at.x, at.y), 128);
+    }
+}
+
 TEST_F(PreviewTest, SoundsPlayByThemselvesAndStop) {
     OpenSoundAndPicture();
     ASSERT_NE(Media(), nullptr);
