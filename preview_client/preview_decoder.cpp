@@ -126,17 +126,33 @@ DecodedPreview PreviewDecoder::DecodeOne(PreviewProcess& process, const Job& job
     const std::optional<ThumbnailCache> cache =
         ThumbnailCache::Of(job.path, info, job.thumbnailPane);
     const auto stop = [&superseded] { return superseded.load(); };
+    // What a model or a picture that shows nothing shows instead.
+    const auto nothing = [&](PreviewOutcome::Kind kind) {
+        // Not to the media control either: its plug-ins would decode the
+        // picture in this process after all. Only a decoder's refusal is
+        // kept in the shared cache: a crash or a time-out may pass.
+        decoded.kind = DecodedPreview::NOTHING;
+        if (cache && kind == PreviewOutcome::NOT_A_PICTURE && !superseded) cache->StoreFailure();
+        decoded.facts = WhyNoModel(format, kind);
+        return decoded;
+    };
+    SideFiles sideFiles(std::string(job.path.fn_str()));
     if (job.thumbnailFirst) {
         wxImage quick;
         if (cache) {
             quick = DecodeCachedThumbnail(process, name, cache->Lookup(), job.thumbnailPane,
                                           superseded);
         }
-        if (!quick.IsOk() && (format == PictureFormat::JPEG || format == PictureFormat::WEBP)) {
+        // A model's thumbnail is drawn first, and its picture from the same read after it.
+        const bool model = IsModelFormat(format);
+        if (!quick.IsOk() &&
+            (format == PictureFormat::JPEG || format == PictureFormat::WEBP || model)) {
             PreviewOutcome scaled =
-                process.Decode(file.Get(), name, format, job.thumbnailPane, stop, true);
+                process.Decode(file.Get(), name, format, job.thumbnailPane, stop, true, &sideFiles);
             if (scaled.kind == PreviewOutcome::PICTURE) {
                 quick = ImageOfPixels(std::move(scaled.pixels));
+            } else if (model) {
+                return nothing(scaled.kind);
             }
         }
         if (quick.IsOk() && !superseded) {
@@ -146,20 +162,9 @@ DecodedPreview PreviewDecoder::DecodeOne(PreviewProcess& process, const Job& job
             return decoded;
         }
     }
-    SideFiles sideFiles(std::string(job.path.fn_str()));
     PreviewOutcome outcome =
         process.Decode(file.Get(), name, format, job.thumbnailPane, stop, false, &sideFiles);
-    if (outcome.kind != PreviewOutcome::PICTURE) {
-        // Not to the media control either: its plug-ins would decode the
-        // picture in this process after all. Only a decoder's refusal is
-        // kept in the shared cache: a crash or a time-out may pass.
-        decoded.kind = DecodedPreview::NOTHING;
-        if (cache && outcome.kind == PreviewOutcome::NOT_A_PICTURE && !superseded) {
-            cache->StoreFailure();
-        }
-        decoded.facts = WhyNoModel(format, outcome.kind);
-        return decoded;
-    }
+    if (outcome.kind != PreviewOutcome::PICTURE) return nothing(outcome.kind);
     MappedImage full = MappedImageOfPixels(std::move(outcome.pixels));
     if (!full.image.IsOk() || superseded) {
         decoded.kind = DecodedPreview::NOTHING;

@@ -72,6 +72,52 @@ std::string ModelFileNameOf(const PreviewRequest& request) {
     return plain ? given : "model." + extension;
 }
 
+// The model whose thumbnail was the last answer, kept for the full picture
+// that the program asks for next, so that it is read once; only until the
+// next request.
+struct KeptModel {
+    struct stat file {};
+    std::unique_ptr<ReadModel> model;
+};
+KeptModel keptModel;
+
+bool SameFile(const struct stat& one, const struct stat& other) {
+    return one.st_dev == other.st_dev && one.st_ino == other.st_ino &&
+           one.st_size == other.st_size && one.st_mtim.tv_sec == other.st_mtim.tv_sec &&
+           one.st_mtim.tv_nsec == other.st_mtim.tv_nsec;
+}
+
+// The model of `request` drawn: with `thumbnailOnly`, at the pane's size
+// alone into `picture`, and kept; else the full picture, and the pane's
+// `thumbnail` unless it came first.
+PreviewStatus DrawModel(const PreviewRequest& request, int file, std::vector<unsigned char> bytes,
+                        const SideFileFetch& fetch, PixelSize pane, const std::string& pluginFolder,
+                        const StopRequest& stop, PicturePixels& picture, PicturePixels& thumbnail,
+                        ModelFacts& facts) {
+    struct stat info;
+    if (fstat(file, &info) != 0) return PREVIEW_NOT_DECODED;
+    std::unique_ptr<ReadModel> model;
+    const bool thumbnailCame = keptModel.model && SameFile(keptModel.file, info);
+    if (thumbnailCame) model = std::move(keptModel.model);
+    keptModel = KeptModel();
+    if (!model) {
+        const PreviewStatus status =
+            ReadModel::Read(static_cast<PictureFormat>(request.format), ModelFileNameOf(request),
+                            std::move(bytes), fetch, pluginFolder, stop, model);
+        if (status != PREVIEW_DECODED) return status;
+    }
+    facts = model->Facts();
+    if (request.thumbnailOnly != 0) {
+        if (!model->DrawThumbnail(pane, picture)) return PREVIEW_NOT_DECODED;
+        keptModel = KeptModel{info, std::move(model)};
+        return PREVIEW_DECODED;
+    }
+    const bool drawn = !stop() && model->Draw(MODEL_PICTURE_SIDE, MODEL_PICTURE_SIDE, picture) &&
+                       (thumbnailCame || pane.width <= 0 || pane.height <= 0 ||
+                        model->DrawThumbnail(pane, thumbnail));
+    return drawn ? PREVIEW_DECODED : PREVIEW_NOT_DECODED;
+}
+
 // The pane's side as the decoders take it; any larger is no pane.
 int PaneSide(std::uint32_t side) {
     return static_cast<int>(std::min<std::uint32_t>(side, 1U << 16));
@@ -152,6 +198,8 @@ bool DrawThumbnail(const PreviewRequest& request, int file, PicturePixels& pixel
 PreviewStatus Decode(const PreviewRequest& request, int file, const std::string& pluginFolder,
                      bool mediaReady, UniqueFd& pixelsFile, ModelFacts& model, FileFacts& facts,
                      bool& thumbnailScaled) {
+    // A model is kept only for its own next request.
+    if (!IsModelFormat(static_cast<PictureFormat>(request.format))) keptModel = KeptModel();
     // Any failure, a missing allocation included, is only no picture.
     try {
         if (IsThumbnailOnlyFormat(static_cast<PictureFormat>(request.format))) {
@@ -173,12 +221,14 @@ PreviewStatus Decode(const PreviewRequest& request, int file, const std::string&
             return FetchSideFile(request.id, search, name);
         };
         PreviewStatus status;
-        if (request.thumbnailOnly != 0) {
+        if (IsModelFormat(format)) {
+            status = DrawModel(request, file, std::move(bytes), fetch, pane, pluginFolder, stop,
+                               pixels, thumbnail, model);
+        } else if (request.thumbnailOnly != 0) {
             status = DecodePictureThumbnail(format, bytes, pane.width, pane.height, pixels, stop);
-        } else if (IsModelFormat(format)) {
-            status = DrawModel(format, ModelFileNameOf(request), bytes, fetch, pane, pluginFolder,
-                               stop, pixels, thumbnail, model);
         } else {
+            // Straight into the memory file the program maps.
+            const DecodingIntoPixelsFiles intoFiles;
             status =
                 DecodePicture(format, bytes, pluginFolder, pane, pixels, thumbnail, stop, &facts);
         }
@@ -236,8 +286,6 @@ int main(int argc, char** argv) {
     // instead of fresh pages from the kernel each time.
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 64 << 20);
-    // Pictures are decoded straight into the memory files the program maps.
-    SetPixelSource(PixelsFile::Room);
     wxInitializer toolkit;
     if (!toolkit.IsOk()) {
         // The program says that the process could not start.

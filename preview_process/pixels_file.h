@@ -31,3 +31,14 @@ class PixelsFile : public PixelMemory {
     void* m_mapping;
     std::size_t m_size;
 };
+
+// While one lives, pictures are decoded into memory files (PixelsFile::Room).
+// Only around a picture's own decode: a model decodes many textures, and
+// must not hold a descriptor for each.
+class DecodingIntoPixelsFiles {
+  public:
+    DecodingIntoPixelsFiles() { SetPixelSource(PixelsFile::Room); }
+    ~DecodingIntoPixelsFiles() { SetPixelSource(nullptr); }
+    DecodingIntoPixelsFiles(const DecodingIntoPixelsFiles&) = delete;
+    DecodingIntoPixelsFiles& operator=(const DecodingIntoPixelsFiles&) = delete;
+};

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <set>
 
 #include "preview_process/models/model_render.h"
@@ -201,17 +202,35 @@ std::vector<PicturePixels> MaterialTextures(const aiScene& scene, const ModelFil
 
 }  // namespace
 
-PreviewStatus DrawModel(PictureFormat format, const std::string& fileName,
-                        const std::vector<unsigned char>& bytes, const SideFileFetch& fetch,
-                        PixelSize pane, const std::string& pluginFolder, const StopRequest& stop,
-                        PicturePixels& full, PicturePixels& thumbnail, ModelFacts& facts) {
+// What a read model is drawn from, each part referring to those before it.
+struct ReadModel::Parts {
+    std::vector<unsigned char> bytes;  // the model's own file, read through `files`
+    ModelFileSystem* files = nullptr;  // the importer's
+    Assimp::Importer importer;
+    ModelBounds bounds;
+    std::vector<PicturePixels> textures;
+    std::unique_ptr<ModelCanvas> canvas;
+};
+
+ReadModel::ReadModel(std::unique_ptr<Parts> parts, const ModelFacts& facts)
+    : m_parts(std::move(parts)), m_facts(facts) {}
+
+ReadModel::~ReadModel() = default;
+
+PreviewStatus ReadModel::Read(PictureFormat format, const std::string& fileName,
+                              std::vector<unsigned char> bytes, const SideFileFetch& fetch,
+                              const std::string& pluginFolder, const StopRequest& stop,
+                              std::unique_ptr<ReadModel>& model) {
+    model.reset();
     if (!IsModelFormat(format) || fileName.empty() ||
         !HasSignatureOf(format, bytes.data(), bytes.size())) {
         return PREVIEW_NOT_DECODED;
     }
-    auto* files = new ModelFileSystem(fileName, bytes, fetch);
-    Assimp::Importer importer;
-    importer.SetIOHandler(files);                          // the importer owns it from here on
+    auto parts = std::make_unique<Parts>();
+    parts->bytes = std::move(bytes);
+    parts->files = new ModelFileSystem(fileName, parts->bytes, fetch);
+    Assimp::Importer& importer = parts->importer;
+    importer.SetIOHandler(parts->files);                   // the importer owns it from here on
     importer.SetProgressHandler(new StopWhenAsked(stop));  // and this
     importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE,
                                 aiPrimitiveType_POINT | aiPrimitiveType_LINE);
@@ -230,23 +249,25 @@ PreviewStatus DrawModel(PictureFormat format, const std::string& fileName,
     }
     // The importer's scene is its own to change: it is no constant object.
     StandUpright(format, *const_cast<aiScene*>(scene));
-    ModelBounds bounds;
     std::uint64_t triangles = 0;
-    if (!PlacedBounds(*scene, bounds, triangles)) {
+    if (!PlacedBounds(*scene, parts->bounds, triangles)) {
         return triangles == 0 ? PREVIEW_NOTHING_TO_DRAW : PREVIEW_NOT_DECODED;
     }
     std::vector<bool> byName;
-    const std::vector<PicturePixels> textures =
-        MaterialTextures(*scene, *files, pluginFolder, stop, byName);
-    ModelCanvas canvas(*scene, bounds, textures);
-    if (stop() || !canvas.Draw(MODEL_PICTURE_SIDE, MODEL_PICTURE_SIDE, full)) {
-        return PREVIEW_NOT_DECODED;
-    }
-    if (pane.width > 0 && pane.height > 0 &&
-        !canvas.Draw(std::min(pane.width, LARGEST_THUMBNAIL_SIDE),
-                     std::min(pane.height, LARGEST_THUMBNAIL_SIDE), thumbnail)) {
-        return PREVIEW_NOT_DECODED;
-    }
-    facts = FactsOf(*scene, bounds, textures, byName);
+    parts->textures = MaterialTextures(*scene, *parts->files, pluginFolder, stop, byName);
+    if (stop()) return PREVIEW_NOT_DECODED;
+    parts->canvas = std::make_unique<ModelCanvas>(*scene, parts->bounds, parts->textures);
+    const ModelFacts facts = FactsOf(*scene, parts->bounds, parts->textures, byName);
+    model.reset(new ReadModel(std::move(parts), facts));
     return PREVIEW_DECODED;
+}
+
+bool ReadModel::Draw(int width, int height, PicturePixels& picture) {
+    return m_parts->canvas->Draw(width, height, picture);
+}
+
+bool ReadModel::DrawThumbnail(PixelSize pane, PicturePixels& thumbnail) {
+    return pane.width > 0 && pane.height > 0 &&
+           Draw(std::min(pane.width, LARGEST_THUMBNAIL_SIDE),
+                std::min(pane.height, LARGEST_THUMBNAIL_SIDE), thumbnail);
 }

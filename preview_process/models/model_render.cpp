@@ -67,6 +67,13 @@ aiColor4D MaterialColour(const aiMaterial& material, bool textured) {
     return textured ? aiColor4D(1, 1, 1, 1) : aiColor4D(0.8f, 0.8f, 0.8f, 1);
 }
 
+// One context for the life of the process: llvmpipe compiles its shaders
+// once, not for every model. Nothing but the decoding thread draws.
+OSMesaContext SharedContext() {
+    static const OSMesaContext context = OSMesaCreateContextExt(OSMESA_RGBA, 24, 0, 0, nullptr);
+    return context;
+}
+
 void SetUpLights() {
     const GLfloat ambient[] = {0.35f, 0.35f, 0.35f, 1};
     const GLfloat key[] = {0.7f, 0.7f, 0.7f, 1}, keyFrom[] = {-0.4f, 0.8f, 1, 0};
@@ -113,19 +120,22 @@ ModelCanvas::ModelCanvas(const aiScene& scene, const ModelBounds& bounds,
             m_indices[m].insert(m_indices[m].end(), face.mIndices, face.mIndices + 3);
         }
     }
-    m_context = OSMesaCreateContextExt(OSMESA_RGBA, 24, 0, 0, nullptr);
 }
 
 ModelCanvas::~ModelCanvas() {
-    if (m_context != nullptr) OSMesaDestroyContext(static_cast<OSMesaContext>(m_context));
+    // The context is still bound to this canvas's buffer after its last drawing.
+    if (!m_textureNames.empty() && !m_buffer.empty()) {
+        glDeleteTextures(static_cast<GLsizei>(m_textureNames.size()), m_textureNames.data());
+    }
 }
 
 bool ModelCanvas::Draw(int width, int height, PicturePixels& pixels) {
-    if (m_context == nullptr || !pixels.Allocate(width, height, false)) return false;
+    const OSMesaContext context = SharedContext();
+    if (context == nullptr || !pixels.Allocate(width, height, false)) return false;
     const int drawnWidth = width * SUPERSAMPLING, drawnHeight = height * SUPERSAMPLING;
-    std::vector<unsigned char> buffer(4 * static_cast<std::size_t>(drawnWidth) * drawnHeight);
-    if (!OSMesaMakeCurrent(static_cast<OSMesaContext>(m_context), buffer.data(), GL_UNSIGNED_BYTE,
-                           drawnWidth, drawnHeight)) {
+    m_buffer.assign(4 * static_cast<std::size_t>(drawnWidth) * drawnHeight, 0);
+    const std::vector<unsigned char>& buffer = m_buffer;
+    if (!OSMesaMakeCurrent(context, m_buffer.data(), GL_UNSIGNED_BYTE, drawnWidth, drawnHeight)) {
         return false;
     }
     OSMesaPixelStore(OSMESA_Y_UP, 0);  // rows from the top, as pictures have them

@@ -44,6 +44,6 @@ class ModelCanvas {
     const std::vector<PicturePixels>& m_textures;
     std::vector<std::vector<unsigned>> m_indices;  // each mesh's triangles
     std::vector<unsigned> m_textureNames;          // by material; 0 where none
-    void* m_context = nullptr;
+    std::vector<unsigned char> m_buffer;           // what the last drawing was drawn into
     bool m_texturesUploaded = false;
 };

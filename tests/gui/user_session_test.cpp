@@ -36,8 +36,11 @@ TEST_F(UserSessionTest, StartScanPreviewCopyAndClose) {
     EXPECT_EQ(Probe().Rating()->GetSelection(), 5);
 
     ClickRow(RowOf("SoundSmith/weapons/laser"));
-    EXPECT_TRUE(
-        PumpUntil([this] { return Probe().Media()->GetState() == wxMEDIASTATE_PLAYING; }, 20000));
+    // Under valgrind the half-second sound may have played to its end before
+    // the state is looked at: then its position tells that it played.
+    wxMediaCtrl* media = Probe().Media();
+    EXPECT_TRUE(PumpUntil(
+        [media] { return media->GetState() == wxMEDIASTATE_PLAYING || media->Tell() > 0; }, 20000));
 
     // Copy from the context menu, picked with the keyboard.
     bool opened = false;
