@@ -5,9 +5,10 @@
 #include <cstdlib>
 #include <fstream>
 
-#include <assimp/postprocess.h>
 #include <assimp/scene.h>
 #include <assimp/Importer.hpp>
+
+#include "preview_process/models/model_drawing.h"
 
 void WriteSphereObj(const std::string& path, int triangles) {
     const int rings = static_cast<int>(std::sqrt(triangles / 2.0));
@@ -35,9 +36,7 @@ void WriteSphereObj(const std::string& path, int triangles) {
 double AssimpLoadMs(const std::string& path) {
     const auto start = std::chrono::steady_clock::now();
     Assimp::Importer importer;
-    importer.ReadFile(path, aiProcess_ValidateDataStructure | aiProcess_Triangulate |
-                                aiProcess_SortByPType | aiProcess_GenSmoothNormals |
-                                aiProcess_FlipUVs);
+    importer.ReadFile(path, PrepareModelImport(importer));
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
         .count();
 }

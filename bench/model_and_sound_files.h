@@ -5,7 +5,8 @@
 // Writes a UV sphere of about `triangles` triangles as an OBJ file.
 void WriteSphereObj(const std::string& path, int triangles);
 
-// assimp's own load of the file, with the steps the preview asks of it; milliseconds.
+// assimp's own load of the file, set up and with the steps as the preview
+// reads a model; milliseconds.
 double AssimpLoadMs(const std::string& path);
 
 // Writes `seconds` of a mono tone at `rate` samples a second as Ogg Vorbis,

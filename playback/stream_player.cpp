@@ -102,7 +102,6 @@ class Worker {
     bool EnsureProcess();
     void SayWhyNothingPlays();
     void EndProcess();
-    void Reap();
     bool SendCommand(PlaybackCommandKind kind, std::uint32_t slot = 0, int fd = -1);
 
     void StartStream();
@@ -123,7 +122,6 @@ class Worker {
     StreamPlayer::Shared& S() { return *m_shared; }
 
     UniqueFd m_socket;
-    std::vector<pid_t> m_unreaped;
     bool m_startFailed = false;  // tried again at the next command
     bool m_unconfined = false;   // never again this run
     bool m_startFailureSaid = false;
@@ -156,7 +154,6 @@ void Worker::Run() {
     poll(&wake, 1, SPARE_DELAY_MS);
     EnsureProcess();
     while (TakeCommands()) {
-        Reap();
         if (!m_socket.Valid() && !m_startFailed) EnsureProcess();
         const bool reading = m_socket.Valid() && (!m_output || !m_output->Full());
         pollfd ready[2] = {{S().wake.Get(), POLLIN, 0}, {m_socket.Get(), POLLIN, 0}};
@@ -170,7 +167,6 @@ void Worker::Run() {
     }
     StopStream();
     EndProcess();
-    Reap();
 }
 
 bool Worker::TakeCommands() {
@@ -267,15 +263,8 @@ void Worker::SayWhyNothingPlays() {
 void Worker::EndProcess() {
     m_socket.Reset();
     std::lock_guard<std::mutex> lock(S().mutex);
-    if (S().pid > 0) {
-        kill(S().pid, SIGKILL);
-        m_unreaped.push_back(S().pid);
-    }
+    if (S().pid > 0) EndAndReap(S().pid);
     S().pid = -1;
-}
-
-void Worker::Reap() {
-    ReapEnded(m_unreaped);
 }
 
 bool Worker::SendCommand(PlaybackCommandKind kind, std::uint32_t slot, int fd) {

@@ -258,12 +258,8 @@ void PreviewProcess::Discard() {
     m_socket.Reset();
     m_filesSocket.Reset();
     std::lock_guard<std::mutex> lock(m_processMutex);
-    if (m_pid > 0) {
-        kill(m_pid, SIGKILL);
-        m_unreaped.push_back(m_pid);
-    }
+    if (m_pid > 0) EndAndReap(m_pid);
     m_pid = -1;
-    ReapEnded(m_unreaped);
 }
 
 bool PreviewProcess::EnsureRunning() {

@@ -92,12 +92,10 @@ class PreviewProcess {
     int m_failuresInARow = 0;
     std::chrono::steady_clock::time_point m_noStartBefore{};
 
-    // The process and those ended but not yet gone, reaped without waiting:
-    // a process stuck in a hung file system goes only when the kernel lets
-    // it. Never signalled once reaped, so no other process gets the signal.
+    // The process, forgotten when it is ended (EndAndReap): never signalled
+    // once reaped, so no other process gets the signal.
     std::mutex m_processMutex;
     pid_t m_pid = -1;
-    std::vector<pid_t> m_unreaped;
 
     std::mutex m_warningsMutex;
     std::vector<std::string> m_warnings;

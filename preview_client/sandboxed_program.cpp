@@ -8,6 +8,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "preview_client/preview_environment.h"
@@ -71,10 +75,16 @@ StartedProgram StartSandboxedProgram(const std::string& program, const std::stri
     return started;
 }
 
-void ReapEnded(std::vector<pid_t>& unreaped) {
-    unreaped.erase(std::remove_if(unreaped.begin(), unreaped.end(),
-                                  [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; }),
-                   unreaped.end());
+void EndAndReap(pid_t pid) {
+    kill(pid, SIGKILL);
+    try {
+        std::thread([pid] {
+            while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+            }
+        }).detach();
+    } catch (const std::system_error&) {
+        waitpid(pid, nullptr, WNOHANG);  // no thread to spare: reaped if gone already
+    }
 }
 
 ReadyAnswer AwaitReadyAnswer(int socket, std::chrono::milliseconds timeout,

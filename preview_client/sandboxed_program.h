@@ -24,10 +24,11 @@ struct StartedProgram {
 StartedProgram StartSandboxedProgram(const std::string& program, const std::string& argument,
                                      bool withFilesSocket);
 
-// Forgets the processes of `unreaped` that have ended, reaping them, and
-// keeps those that have not; never waits. A process ended with SIGKILL may
-// still be stuck in a hung file system, and goes only when the kernel lets it.
-void ReapEnded(std::vector<pid_t>& unreaped);
+// Ends the process `pid` with SIGKILL and reaps it as soon as it has gone,
+// on a thread of its own: no zombie is left for the next start to find, and
+// nobody waits for a process stuck in a hung file system, which goes only
+// when the kernel lets it.
+void EndAndReap(pid_t pid);
 
 enum class ReadyAnswer { READY, UNCONFINED, NONE };
 

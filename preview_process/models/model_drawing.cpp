@@ -202,6 +202,14 @@ std::vector<PicturePixels> MaterialTextures(const aiScene& scene, const ModelFil
 
 }  // namespace
 
+unsigned PrepareModelImport(Assimp::Importer& importer) {
+    importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE,
+                                aiPrimitiveType_POINT | aiPrimitiveType_LINE);
+    importer.SetPropertyFloat(AI_CONFIG_PP_GSN_MAX_SMOOTHING_ANGLE, SMOOTHING_DEGREES);
+    return aiProcess_ValidateDataStructure | aiProcess_Triangulate | aiProcess_SortByPType |
+           aiProcess_GenSmoothNormals | aiProcess_FlipUVs;
+}
+
 // What a read model is drawn from, each part referring to those before it.
 struct ReadModel::Parts {
     std::vector<unsigned char> bytes;  // the model's own file, read through `files`
@@ -232,12 +240,7 @@ PreviewStatus ReadModel::Read(PictureFormat format, const std::string& fileName,
     Assimp::Importer& importer = parts->importer;
     importer.SetIOHandler(parts->files);                   // the importer owns it from here on
     importer.SetProgressHandler(new StopWhenAsked(stop));  // and this
-    importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE,
-                                aiPrimitiveType_POINT | aiPrimitiveType_LINE);
-    importer.SetPropertyFloat(AI_CONFIG_PP_GSN_MAX_SMOOTHING_ANGLE, SMOOTHING_DEGREES);
-    const aiScene* scene = importer.ReadFile(
-        fileName, aiProcess_ValidateDataStructure | aiProcess_Triangulate | aiProcess_SortByPType |
-                      aiProcess_GenSmoothNormals | aiProcess_FlipUVs);
+    const aiScene* scene = importer.ReadFile(fileName, PrepareModelImport(importer));
     if (stop()) return PREVIEW_NOT_DECODED;
     if (scene == nullptr) {
         return HeldNothingToDraw(importer.GetErrorString()) ? PREVIEW_NOTHING_TO_DRAW

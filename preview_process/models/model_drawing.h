@@ -14,6 +14,14 @@
 // The side of the full pane's square picture of a model.
 constexpr int MODEL_PICTURE_SIDE = 768;
 
+namespace Assimp {
+class Importer;
+}
+
+// Sets `importer` up as the preview reads a model with it, and gives the
+// steps it has assimp take after reading.
+unsigned PrepareModelImport(Assimp::Importer& importer);
+
 // A model read with assimp, its textures decoded, ready to be drawn at any
 // size: the thumbnail first, the full picture after it from the same read.
 class ReadModel {

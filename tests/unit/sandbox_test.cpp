@@ -215,7 +215,8 @@ std::map<std::string, std::string> TrialsInAConfinedChild(const Targets& targets
         close(results[0]);
         std::string reason;
         std::uint32_t confinement = 0;
-        if (!ConfineThisProcess(SystemReadableFolders(), ProcessRole::PREVIEW, confinement, reason)) {
+        if (!ConfineThisProcess(SystemReadableFolders(), ProcessRole::PREVIEW, confinement,
+                                reason)) {
             const std::string line = "!" + reason + "\n";
             (void)!write(results[1], line.data(), line.size());
             _exit(1);
@@ -312,6 +313,25 @@ std::string StatusOf(const std::string& task, const std::string& field) {
         }
     }
     return "";
+}
+
+// A process that is ended goes at once: none is left a zombie beside the
+// window for the next start to reap.
+TEST(ConfinedPreviewProcessTest, AnEndedProcessIsReapedAtOnce) {
+    pid_t ended;
+    {
+        PreviewProcess process;
+        process.Start();
+        const std::vector<pid_t> previews = PreviewProcesses();
+        ASSERT_EQ(previews.size(), 1u) << "the preview process did not start";
+        ended = previews[0];
+    }
+    const std::string proc = "/proc/" + std::to_string(ended);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (access(proc.c_str(), F_OK) == 0 && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_NE(access(proc.c_str(), F_OK), 0) << "left as " << StatusOf(proc, "State");
 }
 
 // The process as the program starts it: every thread confined, and none of
