@@ -32,6 +32,7 @@
 #include "harness/profiler_line.h"
 #include "harness/texture_files.h"
 #include "model_and_sound_files.h"
+#include "peer_thumbnailers.h"
 #include "photo_files.h"
 #include "preview_client/preview_process.h"
 #include "preview_process/pictures/picture_decode.h"
@@ -42,6 +43,8 @@
 #include "store/project_file.h"
 
 namespace {
+
+constexpr const char* DEJAVU_SANS = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 double Ms(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
@@ -212,6 +215,11 @@ void PrepareBigImages(const Options& options) {
         std::fprintf(stderr, "GStreamer's encoder failed\n");
     }
     if (!fs::exists(media + "click.wav")) WriteWav(media + "click.wav", 1.0);
+    // A font as fonts-dejavu-core installs it, for the font's thumbnail beside a peer's.
+    if (!fs::exists(media + "DejaVuSans.ttf")) {
+        std::error_code ignored;
+        fs::copy_file(DEJAVU_SANS, media + "DejaVuSans.ttf", ignored);
+    }
     fs::create_directories(media + "formats");
     const std::string made = media + "formats/.made";
     if (fs::exists(made)) return;
@@ -576,6 +584,73 @@ void MeasureModelAndWaveform(Table& table, wxFrame* frame, const FrameProbe& pro
     table.Row("model and sound: the window held per selection", Summarize(held));
 }
 
+// Each kind's thumbnail beside the desktop's own thumbnailer for it, run on
+// the same file in this run as a whole process (one per file, as the
+// desktop runs them), the shared cache emptied before each of ours.
+void MeasurePeers(Table& table, wxFrame* frame, const FrameProbe& probe, long imageRow, int runs) {
+    const std::string out = std::string(getenv("XDG_CACHE_HOME")) + "-peer.png";
+    const struct {
+        const char* label;
+        const char* asset;
+        const char* file;
+        std::vector<std::string> command;  // the file and the picture follow
+    } kinds[] = {
+        {"100k-triangle OBJ",
+         "BenchMedia/sphere",
+         "sphere.obj",
+         {"f3d", "--resolution=256,256", "--output=" + out}},
+        {"1080p Theora clip",
+         "BenchMedia/clip1080",
+         "clip1080.ogv",
+         {"ffmpegthumbnailer", "-s", "256", "-i"}},
+        {"DejaVu Sans",
+         "BenchMedia/DejaVuSans",
+         "DejaVuSans.ttf",
+         {"gnome-thumbnail-font", "-s", "256"}},
+        {"8192x4096 baseline JPEG",
+         "BenchMedia/photo-baseline",
+         "photo-baseline.jpg",
+         {"gdk-pixbuf-thumbnailer", "-s", "256"}},
+    };
+    double busy = 0;
+    for (const auto& kind : kinds) {
+        const long row = FindRow(probe.List(), kind.asset);
+        if (row < 0) continue;
+        std::vector<std::string> command = kind.command;
+        const std::string file = std::string("assets/BenchMedia/") + kind.file;
+        // f3d names its picture by an option, ffmpegthumbnailer takes -o; the
+        // others take the file and the picture in turn.
+        if (command[0] == "f3d") {
+            command.push_back(file);
+        } else if (command[0] == "ffmpegthumbnailer") {
+            command.insert(command.end(), {file, "-o", out});
+        } else {
+            command.insert(command.end(), {file, out});
+        }
+        std::vector<double> peers, ours;
+        for (int run = 0; run < runs; ++run) {
+            const double peer = PeerThumbnailerMs(command, out);
+            if (peer >= 0) peers.push_back(peer);
+            std::filesystem::remove_all(getenv("XDG_CACHE_HOME"));
+            SelectAndDrawPictureMs(frame, probe, imageRow, busy);
+            PumpFor(100);
+            ours.push_back(SelectToThumbnailMs(frame, probe, row, busy));
+            PumpUntil([&probe] { return !probe.PreviewPending(); }, 60000);
+        }
+        const std::string label = std::string(kind.label) + ": ";
+        const Summary own = Summarize(ours);
+        table.Row(label + "select to thumbnail drawn", own);
+        if (peers.empty()) {
+            table.Value(label + command[0] + " did not run (not installed?)", 0, "");
+            continue;
+        }
+        const Summary peer = Summarize(peers);
+        table.Row("  " + command[0] + ", its whole process", peer);
+        table.Ratio("  ours / " + command[0], own.median / peer.median);
+    }
+    SelectAndDrawPictureMs(frame, probe, imageRow, busy);  // the clip stops playing
+}
+
 // Select to playing (the output playing, and samples at its audio sink), or
 // to the first frame due.
 double SelectToPlayingMs(const FrameProbe& probe, long row, bool frame) {
@@ -908,6 +983,7 @@ void RunBenchmark(const Options& options) {
     MeasureHostilePictures(table, frame, probe, imageRow, options.runs);
     MeasureBigPhotos(table, frame, probe, imageRow, options.runs);
     MeasureModelAndWaveform(table, frame, probe, imageRow, options.runs);
+    if (imageRow >= 0) MeasurePeers(table, frame, probe, imageRow, options.runs);
     if (imageRow >= 0) MeasurePlayback(table, probe, imageRow, options.runs);
 
     // Scrolling the list one page down from the top, until it is painted.
