@@ -143,10 +143,11 @@ DecodedPreview PreviewDecoder::DecodeOne(PreviewProcess& process, const Job& job
             quick = DecodeCachedThumbnail(process, name, cache->Lookup(), job.thumbnailPane,
                                           superseded);
         }
-        // A model's thumbnail is drawn first, and its picture from the same read after it.
+        // A model's thumbnail is drawn first, and its picture from the same
+        // read after it; a font's "Aa" before its specimen.
         const bool model = IsModelFormat(format);
-        if (!quick.IsOk() &&
-            (format == PictureFormat::JPEG || format == PictureFormat::WEBP || model)) {
+        if (!quick.IsOk() && (format == PictureFormat::JPEG || format == PictureFormat::WEBP ||
+                              format == PictureFormat::FONT || model)) {
             PreviewOutcome scaled =
                 process.Decode(file.Get(), name, format, job.thumbnailPane, stop, true, &sideFiles);
             if (scaled.kind == PreviewOutcome::PICTURE) {

@@ -337,3 +337,14 @@ bool DrawFontPreview(const std::vector<unsigned char>& bytes, PixelSize thumbnai
     }
     return drawn;
 }
+
+bool DrawFontThumbnail(const std::vector<unsigned char>& bytes, PixelSize thumbnailPane,
+                       PicturePixels& thumbnail, const StopRequest& stop) {
+    const Face face(bytes);
+    if (!face.Valid() || thumbnailPane.width <= 0 || thumbnailPane.height <= 0 ||
+        !DrawThumbnail(face, CoverageOf(face.Get()), thumbnailPane, thumbnail, stop)) {
+        thumbnail = PicturePixels();
+        return false;
+    }
+    return true;
+}

@@ -20,3 +20,8 @@
 bool DrawFontPreview(const std::vector<unsigned char>& bytes, PixelSize thumbnailPane,
                      PicturePixels& specimen, PicturePixels& thumbnail, const StopRequest& stop,
                      FileFacts* facts = nullptr);
+
+// The thumbnail alone, as DrawFontPreview draws it: what the pane shows
+// before the specimen is drawn.
+bool DrawFontThumbnail(const std::vector<unsigned char>& bytes, PixelSize thumbnailPane,
+                       PicturePixels& thumbnail, const StopRequest& stop);

@@ -88,6 +88,9 @@ PreviewStatus DecodePictureThumbnail(PictureFormat format, const std::vector<uns
         case PictureFormat::WEBP:
             decoded = DecodeWebpThumbnail(bytes, width, height, pixels);
             break;
+        case PictureFormat::FONT:
+            decoded = DrawFontThumbnail(bytes, {width, height}, pixels, stop);
+            break;
         case PictureFormat::PNG: {
             PicturePixels noThumbnail;
             return DecodePicture(format, bytes, std::string(), {0, 0}, pixels, noThumbnail, stop);

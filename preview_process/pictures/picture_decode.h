@@ -15,8 +15,9 @@
 // decoder allocates. The texture formats need the plug-in in
 // `pluginFolder`; without it the answer is PREVIEW_DECODER_MISSING.
 // A quick picture covering `width` by `height` where the format has a quick
-// way (JPEG and WebP scaled while they are decoded); a PNG (a cached
-// thumbnail) decoded whole; no picture for any other format.
+// way (JPEG and WebP scaled while they are decoded, a font's thumbnail
+// without its specimen); a PNG (a cached thumbnail) decoded whole; no
+// picture for any other format.
 PreviewStatus DecodePictureThumbnail(PictureFormat format, const std::vector<unsigned char>& bytes,
                                      int width, int height, PicturePixels& pixels,
                                      const StopRequest& stop);
