@@ -651,6 +651,48 @@ void MeasurePeers(Table& table, wxFrame* frame, const FrameProbe& probe, long im
     SelectAndDrawPictureMs(frame, probe, imageRow, busy);  // the clip stops playing
 }
 
+// A long session: `selections` selections of assets of every kind in turn,
+// each to its preview done, and each process's resident memory after the
+// first tenth of them and after all: what a session holds once it is warm.
+void MeasureSessionMemory(Table& table, wxFrame* frame, const FrameProbe& probe, int selections) {
+    std::vector<long> rows;
+    for (const char* asset :
+         {"BenchMedia/picture", "BenchMedia/formats/bc1", "BenchMedia/formats/layers",
+          "BenchMedia/formats/lava", "BenchMedia/formats/sky", "BenchMedia/formats/moss",
+          "BenchMedia/formats/badge", "BenchMedia/sphere", "BenchMedia/click", "BenchMedia/song",
+          "BenchMedia/clip1080", "BenchMedia/DejaVuSans", "BenchMedia/photo-baseline"}) {
+        const long row = FindRow(probe.List(), asset);
+        if (row >= 0) rows.push_back(row);
+    }
+    if (rows.empty()) return;
+    double window[2] = {0, 0}, preview[2] = {0, 0}, playback[2] = {0, 0};
+    for (int selection = 1; selection <= selections; ++selection) {
+        const long row = rows[static_cast<std::size_t>(selection) % rows.size()];
+        probe.List()->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        // A sound's or a video's thumbnail is asked for once it shows.
+        for (int wait = 0; wait < 2; ++wait) {
+            PumpUntil([&probe] { return !probe.PreviewPending(); }, 60000);
+            PumpFor(20);
+        }
+        frame->Update();
+        const int at = selection == selections / 10 ? 0 : selection == selections ? 1 : -1;
+        if (at < 0) continue;
+        window[at] = ResidentMib(getpid());
+        preview[at] = ResidentMib(PreviewChild(false));
+        playback[at] = ResidentMib(PreviewChild(true));
+    }
+    const auto row = [&](const std::string& what, const double(&resident)[2]) {
+        table.Value(what + "'s resident memory after " + std::to_string(selections / 10) +
+                        " selections of every kind",
+                    resident[0], "MiB");
+        table.Value("  after " + std::to_string(selections), resident[1], "MiB");
+        table.Value("  growth", resident[0] > 0 ? 100.0 * (resident[1] / resident[0] - 1) : 0, "%");
+    };
+    row("the window", window);
+    row("the preview process", preview);
+    row("the playback process", playback);
+}
+
 // Select to playing (the output playing, and samples at its audio sink), or
 // to the first frame due.
 double SelectToPlayingMs(const FrameProbe& probe, long row, bool frame) {
@@ -984,6 +1026,7 @@ void RunBenchmark(const Options& options) {
     MeasureBigPhotos(table, frame, probe, imageRow, options.runs);
     MeasureModelAndWaveform(table, frame, probe, imageRow, options.runs);
     if (imageRow >= 0) MeasurePeers(table, frame, probe, imageRow, options.runs);
+    MeasureSessionMemory(table, frame, probe, options.files < SMOKE_FILES ? 26 : 1000);
     if (imageRow >= 0) MeasurePlayback(table, probe, imageRow, options.runs);
 
     // Scrolling the list one page down from the top, until it is painted.

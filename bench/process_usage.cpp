@@ -1,11 +1,16 @@
 #include "process_usage.h"
 
+#include <dirent.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <vector>
+
+#include "preview_shared/playback_protocol.h"
+#include "preview_shared/preview_protocol.h"
 
 namespace {
 
@@ -51,4 +56,28 @@ bool WriteFullHdClip(const std::string& path, int seconds) {
         std::to_string(seconds * 48000 / 1024) +
         " ! audio/x-raw,rate=48000 ! audioconvert ! vorbisenc ! m. >/dev/null 2>&1";
     return std::system(command.c_str()) == 0;
+}
+
+pid_t PreviewChild(bool playback) {
+    pid_t found = -1;
+    DIR* tasks = opendir("/proc/self/task");
+    while (const dirent* task = tasks != nullptr && found < 0 ? readdir(tasks) : nullptr) {
+        std::ifstream children(std::string("/proc/self/task/") + task->d_name + "/children");
+        pid_t child;
+        while (found < 0 && children >> child) {
+            // Its arguments, each ended by a NUL: the program, then --playback or nothing.
+            const std::string command = ProcFile(child, "cmdline");
+            const std::string program = command.substr(0, command.find('\0'));
+            const std::string rest = command.substr(std::min(command.size(), program.size() + 1));
+            const bool isPlayback = rest.rfind(PLAYBACK_ARGUMENT, 0) == 0;
+            if (program.size() >= std::string(PREVIEW_PROGRAM_NAME).size() &&
+                program.compare(program.size() - std::string(PREVIEW_PROGRAM_NAME).size(),
+                                std::string::npos, PREVIEW_PROGRAM_NAME) == 0 &&
+                isPlayback == playback) {
+                found = child;
+            }
+        }
+    }
+    if (tasks != nullptr) closedir(tasks);
+    return found;
 }
