@@ -270,6 +270,12 @@ void ConfineAndSayReady(ProcessRole role, const std::vector<std::string>& readab
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], PLAYBACK_ARGUMENT) == 0) {
+        // A stream's frames and decoder buffers are large and go when it
+        // ends: kept out of the heap, where glibc's rising threshold would
+        // otherwise put them after the first, they go back to the kernel;
+        // two heaps serve GStreamer's many short-lived threads.
+        mallopt(M_MMAP_THRESHOLD, 256 << 10);
+        mallopt(M_ARENA_MAX, 2);
         // Playback needs GStreamer alone.
         if (!StartMediaDecoding()) {
             std::fprintf(stderr, "%s: GStreamer did not start\n", PREVIEW_PROGRAM_NAME);
