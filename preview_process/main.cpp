@@ -89,11 +89,11 @@ bool SameFile(const struct stat& one, const struct stat& other) {
 
 // The model of `request` drawn: with `thumbnailOnly`, at the pane's size
 // alone into `picture`, and kept; else the full picture, and the pane's
-// `thumbnail` unless it came first.
-PreviewStatus DrawModel(const PreviewRequest& request, int file, std::vector<unsigned char> bytes,
-                        const SideFileFetch& fetch, PixelSize pane, const std::string& pluginFolder,
-                        const StopRequest& stop, PicturePixels& picture, PicturePixels& thumbnail,
-                        ModelFacts& facts) {
+// `thumbnail` unless it came first. The file is read only when the model
+// is not kept.
+PreviewStatus DrawModel(const PreviewRequest& request, int file, const SideFileFetch& fetch,
+                        PixelSize pane, const std::string& pluginFolder, const StopRequest& stop,
+                        PicturePixels& picture, PicturePixels& thumbnail, ModelFacts& facts) {
     struct stat info;
     if (fstat(file, &info) != 0) return PREVIEW_NOT_DECODED;
     std::unique_ptr<ReadModel> model;
@@ -101,6 +101,8 @@ PreviewStatus DrawModel(const PreviewRequest& request, int file, std::vector<uns
     if (thumbnailCame) model = std::move(keptModel.model);
     keptModel = KeptModel();
     if (!model) {
+        std::vector<unsigned char> bytes;
+        if (!ReadWholeFile(file, MAX_PICTURE_FILE_BYTES, bytes)) return PREVIEW_NOT_DECODED;
         const PreviewStatus status =
             ReadModel::Read(static_cast<PictureFormat>(request.format), ModelFileNameOf(request),
                             std::move(bytes), fetch, pluginFolder, stop, model);
@@ -210,8 +212,6 @@ PreviewStatus Decode(const PreviewRequest& request, int file, const std::string&
             pixelsFile.Reset(PixelsFile::Sealed(thumbnail, PicturePixels()));
             return pixelsFile.Valid() ? PREVIEW_THUMBNAIL_ONLY : PREVIEW_NOT_DECODED;
         }
-        std::vector<unsigned char> bytes;
-        if (!ReadWholeFile(file, MAX_PICTURE_FILE_BYTES, bytes)) return PREVIEW_NOT_DECODED;
         PicturePixels pixels;
         PicturePixels thumbnail;
         const StopRequest stop = ProgramMovedOn;
@@ -221,9 +221,12 @@ PreviewStatus Decode(const PreviewRequest& request, int file, const std::string&
             return FetchSideFile(request.id, search, name);
         };
         PreviewStatus status;
+        std::vector<unsigned char> bytes;
         if (IsModelFormat(format)) {
-            status = DrawModel(request, file, std::move(bytes), fetch, pane, pluginFolder, stop,
-                               pixels, thumbnail, model);
+            status =
+                DrawModel(request, file, fetch, pane, pluginFolder, stop, pixels, thumbnail, model);
+        } else if (!ReadWholeFile(file, MAX_PICTURE_FILE_BYTES, bytes)) {
+            return PREVIEW_NOT_DECODED;
         } else if (request.thumbnailOnly != 0) {
             status = DecodePictureThumbnail(format, bytes, pane.width, pane.height, pixels, stop);
         } else {
