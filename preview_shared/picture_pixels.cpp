@@ -2,7 +2,7 @@
 
 namespace {
 
-// Set once, before any picture is decoded.
+// Set around a decode, on the decoding thread (DecodingIntoPixelsFiles).
 PixelSource pixelSource = nullptr;
 
 }  // namespace

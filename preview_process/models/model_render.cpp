@@ -134,7 +134,6 @@ bool ModelCanvas::Draw(int width, int height, PicturePixels& pixels) {
     if (context == nullptr || !pixels.Allocate(width, height, false)) return false;
     const int drawnWidth = width * SUPERSAMPLING, drawnHeight = height * SUPERSAMPLING;
     m_buffer.assign(4 * static_cast<std::size_t>(drawnWidth) * drawnHeight, 0);
-    const std::vector<unsigned char>& buffer = m_buffer;
     if (!OSMesaMakeCurrent(context, m_buffer.data(), GL_UNSIGNED_BYTE, drawnWidth, drawnHeight)) {
         return false;
     }
@@ -153,7 +152,7 @@ bool ModelCanvas::Draw(int width, int height, PicturePixels& pixels) {
                         const std::size_t at =
                             static_cast<std::size_t>(y * SUPERSAMPLING + sy) * drawnWidth +
                             x * SUPERSAMPLING + sx;
-                        sum += buffer[4 * at + channel];
+                        sum += m_buffer[4 * at + channel];
                     }
                 }
                 pixels.rgb.get()[3 * (static_cast<std::size_t>(y) * width + x) + channel] =
